@@ -1,0 +1,70 @@
+#pragma once
+// Lazy<T>: a shared, memoised thunk.
+//
+// Copies share one cell. force() runs the computation at most once to completion and keeps the
+// value. If the computation throws (a failure or a user interrupt) nothing is kept: the cell stays
+// unforced and the next force() runs the computation again, which is how an interrupted search
+// is resumed. Every force() is an interrupt point.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "core/failure.h"
+#include "core/interrupt.h"
+
+namespace vt {
+
+template <class T>
+class Lazy {
+public:
+    using Thunk = std::function<T()>;
+
+    Lazy() : Lazy(T{}) {}
+    explicit Lazy(Thunk f) : cell_(std::make_shared<Cell>()) { cell_->thunk = std::move(f); }
+    // An already computed value (never polls for interrupts, never fails).
+    static Lazy ready(T v) {
+        Lazy l{Thunk{}};
+        l.cell_->value.emplace(std::move(v));
+        return l;
+    }
+    Lazy(T v) : Lazy(ready(std::move(v))) {}  // NOLINT: a value is a forced lazy value
+
+    const T& force() const {
+        Cell& c = *cell_;
+        if (c.value) return *c.value;
+        pollInterrupt();
+        if (c.forcing) throw Fatal("lazy value depends on itself");
+        c.forcing = true;
+        try {
+            T v = c.thunk();
+            c.forcing = false;
+            c.value.emplace(std::move(v));
+            c.thunk = nullptr;  // release whatever the computation captured
+        } catch (...) {
+            c.forcing = false;
+            throw;
+        }
+        return *c.value;
+    }
+    const T& operator*() const { return force(); }
+    const T* operator->() const { return &force(); }
+
+    bool forced() const { return cell_->value.has_value(); }
+    bool sameCell(const Lazy& o) const { return cell_ == o.cell_; }
+
+private:
+    struct Cell {
+        std::optional<T> value;
+        Thunk thunk;
+        bool forcing = false;
+    };
+    std::shared_ptr<Cell> cell_;
+};
+
+template <class F>
+auto lazy(F&& f) -> Lazy<std::invoke_result_t<F>> {
+    return Lazy<std::invoke_result_t<F>>(std::function<std::invoke_result_t<F>()>(std::forward<F>(f)));
+}
+
+}  // namespace vt
