@@ -86,7 +86,7 @@ char32_t ScriptLexer::charAt(std::size_t at, std::size_t& len) const {
         c = (c << 6) | (p[i] & 0x3F);
     }
     if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        throw IoFailure(streamName_ + ": reading: not UTF-8 text (undecodable bytes on line " +
+        throw IoFailure(streamName_ + ": read: not UTF-8 text (undecodable bytes on line " +
                         std::to_string(line_) + ")");
     }
     len = n;

@@ -30,6 +30,8 @@ struct LexCase {
     V tokens;
 };
 
+void PrintTo(const LexCase& c, std::ostream* os) { *os << c.what; }
+
 class LexTable : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(LexTable, TokensAndLines) {
@@ -163,6 +165,8 @@ struct DecodeCase {
     std::string input;
     int tokensBefore;  // tokens delivered before the failure
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
 
 class LexDecode : public ::testing::TestWithParam<DecodeCase> {};
 
