@@ -4,7 +4,7 @@
 
 namespace vt {
 
-std::string showWhen(const When& w) { return "When " + quoted(w.wsm) + " " + showInt(w.wyr, true); }
+std::string showWhen(const When& w) { return "When " + showString(w.wsm) + " " + showInt(w.wyr, true); }
 
 bool monot(const std::vector<std::string>& seq, const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < seq.size(); ++i) {

@@ -137,7 +137,7 @@ void showstrlist(std::ostream& out, const Symtree& t, const std::vector<std::str
         if (cs.isCourse())
             out << cs.course()->nameof;
         else
-            out << "Block " << quoted(cs.set().first);
+            out << "Block " << showString(cs.set().first);
     }
     out << "]";
 }

@@ -51,7 +51,7 @@ std::string encodeUtf8(char32_t cp) {
     return r;
 }
 
-std::string quoted(std::string_view text) {
+std::string showString(std::string_view text) {
     static const char* const mnemonics[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",
                                               "b",   "t",   "n",   "v",   "f",   "r",   "SO",  "SI",
                                               "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",

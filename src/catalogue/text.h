@@ -11,7 +11,7 @@ namespace vt {
 // A double quote, the text with escapes, a double quote. UTF-8 is decoded so that a character
 // outside ASCII is written as one code (\233); a byte that is not valid UTF-8 is taken as the
 // code of that byte.
-std::string quoted(std::string_view text);
+std::string showString(std::string_view text);
 
 // Decimal; when parenthesise is set a negative number is written in parentheses, as where a
 // number stands as an argument ("Just (-5)", a negative year in a term).

@@ -7,7 +7,7 @@
 namespace vt {
 
 std::string parseErrorMessage(std::string_view sourceName, std::int64_t line) {
-    return "fatal parse error: " + quoted(sourceName) + "; line: " + std::to_string(line) + "\n";
+    return "fatal parse error: " + showString(sourceName) + "; line: " + std::to_string(line) + "\n";
 }
 
 void parseError(const Token& /*offending*/, const ScriptLexer& state) {

@@ -4,7 +4,7 @@
 
 namespace vt {
 
-std::string showSchName(const SchName& e) { return (e.isName() ? "Left " : "Right ") + quoted(e.text); }
+std::string showSchName(const SchName& e) { return (e.isName() ? "Left " : "Right ") + showString(e.text); }
 
 std::string showSchNames(const std::vector<SchName>& es) {
     std::vector<std::string> items;
@@ -16,12 +16,12 @@ std::string showSchNames(const std::vector<SchName>& es) {
 std::string showTexts(const std::vector<std::string>& ts) {
     std::vector<std::string> items;
     items.reserve(ts.size());
-    for (const std::string& t : ts) items.push_back(quoted(t));
+    for (const std::string& t : ts) items.push_back(showString(t));
     return bracketed(items);
 }
 
 std::string showSchemaBlock(const SchemaBlock& b) {
-    return "(" + quoted(b.blkname) + "," + showInt(b.blkcredit) + "," + showTexts(b.blkbasis) + ")";
+    return "(" + showString(b.blkname) + "," + showInt(b.blkcredit) + "," + showTexts(b.blkbasis) + ")";
 }
 
 std::string showSchemaBlocks(const std::vector<SchemaBlock>& bs) {
@@ -31,7 +31,7 @@ std::string showSchemaBlocks(const std::vector<SchemaBlock>& bs) {
 }
 
 std::string showSchemaTotal(const SchemaTotal& t) {
-    return "(" + quoted(t.totset) + "," + showInt(t.totatleast) + "," +
+    return "(" + showString(t.totset) + "," + showInt(t.totatleast) + "," +
            (t.totatmost ? "Just " + showInt(*t.totatmost, true) : std::string("Nothing")) + ")";
 }
 
@@ -40,8 +40,8 @@ std::string showSchemaDef(const SchemaDef& s) {
     for (const auto& term : s.schcourses) courses.push_back(showSchNames(term));
     std::vector<std::string> totals;
     for (const SchemaTotal& t : s.schtotals) totals.push_back(showSchemaTotal(t));
-    std::string super = s.sschname ? "Just (Just " + quoted(*s.sschname) + ")" : std::string("Nothing");
-    return "(" + quoted(s.schname) + "," + super + "," + showTexts(s.schpriors) + "," + showSchemaBlocks(s.schblocks) +
+    std::string super = s.sschname ? "Just (Just " + showString(*s.sschname) + ")" : std::string("Nothing");
+    return "(" + showString(s.schname) + "," + super + "," + showTexts(s.schpriors) + "," + showSchemaBlocks(s.schblocks) +
            "," + bracketed(courses) + "," + bracketed(totals) + "," + showTexts(s.schsomewhere) + "," +
            showSchNames(s.schnowhere) + "," + showSchNames(s.schpriority) + ")";
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Small catalogue fixtures shared by the catalogue tests.
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+
+namespace vt::testing {
+
+inline OfferTest always() {
+    return [](const std::string&, std::int64_t) { return true; };
+}
+
+inline Course plain(const std::string& key, std::int64_t credit = 6, Courses incs = {},
+                    const std::string& display = "") {
+    return PlainCourse(display.empty() ? key : display, key, credit, std::move(incs), std::vector<PC>{}, always(),
+                       std::nullopt, std::nullopt, Courses{}, Courses{});
+}
+
+inline Course block(const std::string& set, std::int64_t credit, Courses basis) {
+    return BlockC(set, set, CourseSet([](const Course&) { return true; }), credit, std::move(basis), Courses{});
+}
+
+inline Course unspecified(std::int64_t credit) { return Dummy("", "", credit, Courses{}); }
+
+inline Course null(std::int64_t credit) {
+    return NullC("NULL" + std::to_string(credit), "NULL" + std::to_string(credit), credit, Courses{},
+                 std::vector<PC>{}, always(), Courses{}, Courses{});
+}
+
+}  // namespace vt::testing
