@@ -1,14 +1,16 @@
 #include "configuration/loader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "configuration/parser.h"
 #include "core/failure.h"
+#include "core/interrupt.h"
 
 namespace vt {
 
@@ -23,15 +25,30 @@ bool isScriptFile(const std::string& fileName) {
 }
 
 std::string readWhole(const std::string& fileName) {
-    errno = 0;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        throw IoFailure(fileName + ": open: " + (errno ? std::strerror(errno) : "cannot open file"));
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw IoFailure(fileName + ": open: " + std::strerror(errno));
+    std::string text;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno == EINTR) {
+            try {
+                pollInterrupt();
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+        } else {
+            const int err = errno;
+            ::close(fd);
+            throw IoFailure(fileName + ": read: " + std::strerror(err));
+        }
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw IoFailure(fileName + ": read: " + (errno ? std::strerror(errno) : "read error"));
-    }
+    ::close(fd);
     return text;
 }
 
