@@ -1,0 +1,37 @@
+#pragma once
+// Offerings of courses in study terms, and the endless sequence of study terms.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+#include "core/seq.h"
+
+namespace vt {
+
+using TermNames = std::vector<std::string>;
+
+// The run's parameters as held by computations that outlive the call that starts them.
+using HPRef = std::shared_ptr<const HP>;
+
+// The term (t, y) lies at or before the last offering, or there is none.
+bool cftimeGE(const TermNames& seq, const std::string& t, std::int64_t y, const std::optional<When>& last);
+// The first offering lies at or before the term (t, y), or there is none.
+bool cstimeLE(const TermNames& seq, const std::optional<When>& first, const std::string& t, std::int64_t y);
+// a lies at or before b, or either is absent.
+bool syleq(const HP& hp, const std::optional<When>& a, const std::optional<When>& b);
+
+// The course may be taken in the term (its own test, then the last and first offering).
+bool offered(const HP& hp, const Course& c, const When& w);
+// The courses of xs offered in the term, in list order.
+Courses courses(const HP& hp, const Courses& xs, const When& w);
+
+// The next study term; "can't find <t> in nsy/ssq" when the term name is not in seq.
+When nsy(const TermNames& seq, const When& w);
+// The endless sequence start, nsy start, ... (each next term computed when first needed).
+Seq<When> nsys(TermNames seq, When start);
+
+}  // namespace vt

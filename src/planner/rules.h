@@ -1,0 +1,55 @@
+#pragma once
+// Study rules between courses: prerequisites and corequisites, incompatibilities, priorities,
+// the shrinking candidate pool, set-limit merging and blocks of prior study in named sets.
+// All are pure functions; course identity is eqCourse throughout.
+#include <string>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+#include "catalogue/symtab.h"
+
+namespace vt {
+
+// x is incompatible with c by c's incs (a block through its basis courses).
+bool elemInc(const Course& x, const Course& c);
+// Some element of xs is incompatible with c.
+bool elemsInc(const Courses& xs, const Course& c);
+// elemsInc xs y for some y of ys.
+bool elemsIncs(const Courses& xs, const Courses& ys);
+// c is in xs, directly or as a basis course of a block in xs.
+bool elemC(const Course& c, const Courses& xs);
+// The same over the list a followed by b, without building it.
+bool elemC2(const Course& c, const Courses& a, const Courses& b);
+
+// Whether the before-items of some clause are met by the list (true for no clause).
+bool eachP(const Courses& taken, const std::vector<PC>& pcs);
+// Whether the before-items and co-items of some clause are met by the list (true for no clause).
+bool eachPC(const Courses& taken, const std::vector<PC>& pcs);
+// eachPC over the list earlier followed by term, without building it unless a credit rule asks
+// for the whole list.
+bool eachPC2(const Courses& earlier, const Courses& term, const std::vector<PC>& pcs);
+
+// Priorities.
+CourseSet getset(const CourseOrSet& entry);
+std::vector<CourseSet> priosets(const HP& hp);
+bool priopred(const HP& hp, const Course& c);
+Courses priosfrom(const HP& hp, const Courses& xs);
+Courses priorder(const Courses& xs, const std::vector<CourseOrSet>& prios);
+std::vector<std::string> priopubnames(const HP& hp, const OptionSet& opts, const Symtree& symtab);
+
+// The pool without the chosen courses and without every course incompatible with one of them
+// (in either direction).
+Courses remincs(const Courses& pool, const Courses& chosen);
+// The union of the courses' incs lists, repeats removed.
+Courses incsall(const Courses& xs);
+
+// Set limits merged by name: the first entry of that name replaced, else appended.
+std::vector<SetLimit> xupdate1(const SetLimit& e, const std::vector<SetLimit>& lims);
+// Every entry of es merged with xupdate1, the last first.
+std::vector<SetLimit> xupdate(const std::vector<SetLimit>& es, const std::vector<SetLimit>& lims);
+
+// c is a block named after the set.
+bool isBlockPart(const Course& c, const std::string& setName);
+
+}  // namespace vt

@@ -1,0 +1,43 @@
+#pragma once
+// Running set totals (credit counted per set limit) and incompatibility counters.
+//
+// Totals are paired with the set-limit list position by position; where the lengths differ only
+// the common prefix is looked at. Every update returns a new value. Sums are checked.
+//
+// Primed names: mutexp = mutex', mutexsp = mutexs', xsofarsp = xsofars', xsofarspp = xsofars''.
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "catalogue/helpers.h"
+#include "catalogue/params.h"
+
+namespace vt {
+
+using Sofars = std::vector<std::int64_t>;
+using SetLimits = std::vector<SetLimit>;
+using Counts = std::vector<MutexCount>;
+
+Counts mutexp(const Counts& counts, const Course& c);
+Counts mutexsp(const Counts& counts, const Courses& cs);
+bool mutexok(const Counts& counts);
+
+Sofars xsofarsp(const Sofars& totals, const SetLimits& lims, const Course& c);
+Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs);
+
+// (every minimum reached, every maximum kept)
+std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals);
+// (set test, set name, total) for every set whose maximum is exceeded.
+std::vector<std::tuple<CourseSet, std::string, std::int64_t>> xerrors(const SetLimits& lims, const Sofars& totals);
+// Every maximum kept and, when checkMinima, every minimum reachable with room.
+bool xcouldok(bool checkMinima, std::int64_t room, const SetLimits& lims, const Sofars& totals);
+// Every maximum kept with c counted.
+bool xnextok(const Course& c, const SetLimits& lims, const Sofars& totals);
+// After taking c (counted only when not in must): every maximum kept and every minimum reachable
+// with the allowance left (allow, less c's credit when c is not in must).
+bool xnextok2(const Course& c, const Courses& must, std::int64_t allow, const SetLimits& lims, const Sofars& totals);
+
+}  // namespace vt

@@ -1,0 +1,24 @@
+#pragma once
+// The admissible course choices of one term, one alternative per cell, depth first in candidate
+// order, the branch that includes a candidate before the branch that skips it.
+#include <cstdint>
+#include <utility>
+
+#include "catalogue/course.h"
+#include "core/seq.h"
+#include "planner/setcount.h"
+
+namespace vt {
+
+// A first-phase choice: the chosen courses and the credit the choice leaves unspecified.
+using Choice1 = std::pair<Courses, std::int64_t>;
+
+// Choices whose credit falls short of load by at most allowance (the shortfall as leftover).
+Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, SetLimits limits, Sofars sofars2,
+                   Courses mustdo, std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance);
+
+// Choices whose credit is exactly load; allowance is the credit left for courses outside mustdo.
+Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
+                    std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance);
+
+}  // namespace vt

@@ -1,0 +1,35 @@
+#pragma once
+// The alternatives of one study term in both generation phases, produced on demand.
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+#include "core/seq.h"
+#include "planner/offer.h"
+#include "planner/setcount.h"
+#include "planner/subsets.h"
+
+namespace vt {
+
+// First phase: alternatives (commitments followed by chosen courses, unspecified credit), loads
+// from the largest down in steps of creditDelta; no load is enumerated before the larger ones are
+// used up. A creditDelta of 0 or less stops the run with a failure naming g1semsH.
+//   availableAllowance = (available, allowance)
+//   fixed = (commitments, extraUnspec, extraLoad)
+Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowance,
+                     std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, Courses planCourses,
+                     std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                     std::int64_t mustdoCredit, Counts counts);
+
+// Second phase: alternatives (commitments followed by courses making up load exactly).
+Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,
+                     Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                     Counts counts);
+
+// The final test of an alternative T after the earlier courses: every course's clauses met
+// (same-term courses included) and no incompatibility either way.
+bool finalTermOk(const Courses& planCourses, const Courses& term);
+
+}  // namespace vt
