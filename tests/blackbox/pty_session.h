@@ -1,0 +1,291 @@
+#pragma once
+// PtySession: runs a program (or, for tests of the console layer, a function in a forked child)
+// on the slave side of a pseudo-terminal of fixed size, and drives it from the master side: type
+// keys, send CTRL-C (as the 0x03 byte through the terminal, or as a real SIGINT), wait with a
+// timeout until the output shows a text, collect all output, and fetch the exit status.
+//
+// Nothing here blocks without a limit: every wait has a timeout, and a child still running when
+// the session is destroyed (or when wait() times out) is killed together with its process group.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vt::test {
+
+// How a child ended.
+struct ExitStatus {
+    bool exited = false;    // ended through exit(); code holds the exit code
+    int code = -1;
+    bool signaled = false;  // ended by a signal; signal holds its number
+    int signal = 0;
+    bool timedOut = false;  // did not end in time and was killed
+
+    bool exitedWith(int c) const { return exited && code == c; }
+    bool killedBy(int s) const { return signaled && signal == s && !timedOut; }
+    std::string describe() const {
+        if (timedOut) return "timed out (killed)";
+        if (exited) return "exit code " + std::to_string(code);
+        if (signaled) return std::string("signal ") + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+        return "still running";
+    }
+};
+
+class PtySession {
+public:
+    using Millis = std::chrono::milliseconds;
+    static constexpr unsigned short kRows = 24;
+    static constexpr unsigned short kCols = 80;
+    static constexpr Millis kDefaultTimeout{10000};
+    // The exit code of a function child whose body let an exception escape.
+    static constexpr int kEscapedException = 99;
+
+    // Starts the program at path with the given arguments (argv[1] ...) in workdir. Each entry of
+    // env ("NAME=VALUE") is added to the child's environment.
+    PtySession(const std::string& path, const std::vector<std::string>& args, const std::string& workdir,
+               const std::vector<std::string>& env = {}, unsigned short rows = kRows,
+               unsigned short cols = kCols) {
+        std::vector<std::string> argvStore;
+        argvStore.push_back(path);
+        argvStore.insert(argvStore.end(), args.begin(), args.end());
+        start(rows, cols, [&]() -> int {
+            for (const std::string& e : env) {
+                auto eq = e.find('=');
+                if (eq != std::string::npos) ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            if (!workdir.empty() && ::chdir(workdir.c_str()) != 0) {
+                std::fprintf(stderr, "pty_session: cannot enter %s: %s\n", workdir.c_str(), std::strerror(errno));
+                return 126;
+            }
+            std::vector<char*> argv;
+            for (std::string& a : argvStore) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(path.c_str(), argv.data());
+            std::fprintf(stderr, "pty_session: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+            return 127;
+        });
+    }
+
+    // Runs body in a forked child whose standard input, output and error are the terminal. Its
+    // result is the child's exit code; an exception escaping it ends the child with
+    // kEscapedException after unwinding.
+    explicit PtySession(const std::function<int()>& body, unsigned short rows = kRows, unsigned short cols = kCols) {
+        start(rows, cols, [&]() -> int {
+            int code;
+            try {
+                code = body();
+            } catch (...) {
+                code = kEscapedException;
+            }
+            std::cout.flush();
+            std::cerr.flush();
+            std::fflush(nullptr);
+            return code;
+        });
+    }
+
+    ~PtySession() {
+        if (!status_) {
+            ::kill(-pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
+            int st;
+            while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+            }
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The master side, e.g. for tcgetattr (on Linux it reports the terminal's current mode).
+    int masterFd() const { return master_; }
+
+    // Types bytes into the terminal.
+    void write(std::string_view bytes, Millis timeout = kDefaultTimeout) {
+        auto deadline = Clock::now() + timeout;
+        while (!bytes.empty()) {
+            ssize_t n = ::write(master_, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                throw std::runtime_error(std::string("pty_session: write failed: ") + std::strerror(errno));
+            if (Clock::now() >= deadline) throw std::runtime_error("pty_session: terminal does not take input");
+            pump(Millis(10));  // the child may be waiting for us to read its output
+        }
+    }
+    // CTRL-C typed at the terminal: the terminal turns it into SIGINT for the foreground group.
+    void sendCtrlC() { write("\x03"); }
+    // A real SIGINT to the child process.
+    void sendSigint() { sendSignal(SIGINT); }
+    void sendSignal(int sig) { ::kill(pid_, sig); }
+
+    // Waits until the output after the cursor contains text; on success the cursor moves past
+    // it, so that successive waits match successive occurrences.
+    bool waitFor(std::string_view text, Millis timeout = kDefaultTimeout) {
+        auto deadline = Clock::now() + timeout;
+        for (;;) {
+            auto at = out_.find(text, cursor_);
+            if (at != std::string::npos) {
+                cursor_ = at + text.size();
+                return true;
+            }
+            auto now = Clock::now();
+            if (now >= deadline || closed_) return false;
+            pump(std::chrono::duration_cast<Millis>(deadline - now));
+        }
+    }
+
+    // Everything the child wrote so far (what is waiting on the terminal is collected first).
+    const std::string& output() {
+        pump(Millis(0));
+        return out_;
+    }
+    // The output after the cursor (the end of the last match of waitFor).
+    std::string outputAfterCursor() {
+        pump(Millis(0));
+        return out_.substr(cursor_);
+    }
+    std::size_t cursor() const { return cursor_; }
+
+    // Collects output for a while without expecting anything (to see that nothing comes).
+    void settle(Millis d) {
+        auto deadline = Clock::now() + d;
+        for (auto now = Clock::now(); now < deadline && !closed_; now = Clock::now())
+            pump(std::chrono::duration_cast<Millis>(deadline - now));
+    }
+
+    // True while the child has not ended.
+    bool running() {
+        reap(false);
+        return !status_;
+    }
+
+    // Waits for the child to end and collects its remaining output. After the timeout the child
+    // is killed and the status says so.
+    ExitStatus wait(Millis timeout = kDefaultTimeout) {
+        auto deadline = Clock::now() + timeout;
+        while (!reap(false)) {
+            auto now = Clock::now();
+            if (now >= deadline) {
+                ::kill(-pid_, SIGKILL);
+                ::kill(pid_, SIGKILL);
+                reap(true);
+                status_->timedOut = true;
+                break;
+            }
+            auto left = std::chrono::duration_cast<Millis>(deadline - now);
+            pump(std::min(left, Millis(20)));
+        }
+        // Output written just before the end is still in the terminal: drain it.
+        auto drainUntil = Clock::now() + Millis(500);
+        while (!closed_ && Clock::now() < drainUntil) {
+            if (!pump(Millis(50))) break;
+        }
+        return *status_;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    template <class Child>
+    void start(unsigned short rows, unsigned short cols, Child&& child) {
+        struct winsize ws;
+        std::memset(&ws, 0, sizeof ws);
+        ws.ws_row = rows;
+        ws.ws_col = cols;
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);  // nothing buffered here may be written twice by the child
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+        if (pid_ < 0) throw std::runtime_error(std::string("pty_session: forkpty failed: ") + std::strerror(errno));
+        if (pid_ == 0) {
+            // A clean signal state: default actions, nothing blocked.
+            for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
+                ::signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::_exit(child());
+        }
+        int flags = ::fcntl(master_, F_GETFL);
+        ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    }
+
+    // Waits up to d for output and takes what is there. False when nothing came.
+    bool pump(Millis d) {
+        if (closed_) return false;
+        struct pollfd p{master_, POLLIN, 0};
+        int r = ::poll(&p, 1, static_cast<int>(d.count()));
+        if (r <= 0) return false;
+        bool got = false;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) {
+                out_.append(buf, static_cast<std::size_t>(n));
+                got = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) break;
+            closed_ = true;  // EIO: no process holds the terminal any more
+            break;
+        }
+        return got;
+    }
+
+    bool reap(bool block) {
+        if (status_) return true;
+        int st = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid_, &st, block ? 0 : WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        if (r != pid_) return false;
+        ExitStatus s;
+        if (WIFEXITED(st)) {
+            s.exited = true;
+            s.code = WEXITSTATUS(st);
+        } else if (WIFSIGNALED(st)) {
+            s.signaled = true;
+            s.signal = WTERMSIG(st);
+        }
+        status_ = s;
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    std::string out_;
+    std::size_t cursor_ = 0;
+    bool closed_ = false;
+    std::optional<ExitStatus> status_;
+};
+
+}  // namespace vt::test

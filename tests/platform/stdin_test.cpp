@@ -1,0 +1,389 @@
+// Standard input for real: through a pseudo-terminal (key mode, echo, CTRL-C, the terminal's mode
+// on every way out) and through a pipe (no terminal). Each case runs the console layer in a
+// forked child whose standard streams are the terminal, and watches it from the master side.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "blackbox/pty_session.h"
+#include "core/failure.h"
+#include "core/interrupt.h"
+#include "platform/console.h"
+
+namespace vt {
+namespace {
+
+using test::PtySession;
+using Millis = std::chrono::milliseconds;
+
+// The flags the key mode changes, as the child prints them.
+std::string modeText(const struct termios& t) {
+    return std::string("canon=") + ((t.c_lflag & ICANON) ? "1" : "0") + " echo=" + ((t.c_lflag & ECHO) ? "1" : "0") +
+           " isig=" + ((t.c_lflag & ISIG) ? "1" : "0");
+}
+std::string childMode() {
+    struct termios t;
+    if (::tcgetattr(STDIN_FILENO, &t) != 0) return "no terminal";
+    return modeText(t);
+}
+const std::string kCooked = "canon=1 echo=1 isig=1";
+
+// The terminal's mode seen from the master side (after the child has gone).
+std::string masterMode(PtySession& s) {
+    struct termios t;
+    if (::tcgetattr(s.masterFd(), &t) != 0) return "unknown";
+    return modeText(t);
+}
+
+void say(const std::string& s) { std::cout << s << std::endl; }
+
+// Lets the child reach its blocking read after it said READY.
+void letItBlock() { std::this_thread::sleep_for(Millis(150)); }
+
+// Waits until the child has put the terminal in key mode (it is then about to block in a key
+// read, or blocked already).
+bool waitForKeyMode(PtySession& s) {
+    for (int i = 0; i < 500; ++i) {
+        if (masterMode(s) == "canon=0 echo=0 isig=1") return true;
+        std::this_thread::sleep_for(Millis(10));
+    }
+    return false;
+}
+
+// ---- through a terminal --------------------------------------------------------------------
+
+TEST(TerminalKeys, AKeyIsReadWithoutEchoAndWithoutNewline) {
+    PtySession s([] {
+        say("READY");
+        int k = c_getch();
+        say("KEY " + std::to_string(k) + " " + childMode());
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("READY\r\n"));
+    ASSERT_TRUE(waitForKeyMode(s));
+    s.write("x");
+    ASSERT_TRUE(s.waitFor("KEY 120 " + kCooked)) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_EQ(s.output(), "READY\r\nKEY 120 " + kCooked + "\r\n") << "the key must not be echoed";
+}
+
+TEST(TerminalKeys, KeysTypedAheadAndLinesAfterThemLoseNoBytes) {
+    PtySession s([] {
+        say("READY");
+        int a = c_getch();
+        int b = c_getch();
+        int c = c_getch();
+        say("KEYS " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
+        say("LINE[" + getLine(stdInput()) + "] " + childMode());
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("READY\r\n"));
+    ASSERT_TRUE(waitForKeyMode(s));
+    s.write("abc");
+    ASSERT_TRUE(s.waitFor("KEYS 97,98,99\r\n")) << s.output();
+    s.write("hello world\n");
+    ASSERT_TRUE(s.waitFor("LINE[hello world] " + kCooked)) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_NE(s.output().find("hello world\r\nLINE"), std::string::npos) << "a line is echoed as typed";
+}
+
+TEST(TerminalKeys, EndOfInputOnTheTerminalIsAnIoFailure) {
+    PtySession s([] {
+        say("READY");
+        try {
+            getLine(stdInput());
+            say("NO FAILURE");
+        } catch (const IoFailure& e) {
+            say(std::string("FAILED ") + e.what());
+        }
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("READY\r\n"));
+    letItBlock();
+    s.write("\x04");  // end of file typed at the start of a line
+    EXPECT_TRUE(s.waitFor("FAILED standard input: reading a line: end of input")) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+}
+
+// CTRL-C during a blocked key read, as the byte typed at the terminal and as a signal.
+class TerminalInterrupt : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalInterrupt, ABlockedKeyReadThrowsUserInterruptAndRestoresTheMode) {
+    const bool typed = GetParam();
+    PtySession s([] {
+        installInterruptHandler();
+        say("READY");
+        try {
+            c_getch();
+            say("NO INTERRUPT");
+        } catch (const UserInterrupt&) {
+            say("INTERRUPTED " + childMode());
+        }
+        // The reader is still usable afterwards.
+        say("KEY " + std::to_string(c_getch()));
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("READY\r\n"));
+    ASSERT_TRUE(waitForKeyMode(s));
+    letItBlock();
+    if (typed)
+        s.sendCtrlC();
+    else
+        s.sendSigint();
+    ASSERT_TRUE(s.waitFor("INTERRUPTED " + kCooked)) << s.output();
+    s.write("z");
+    EXPECT_TRUE(s.waitFor("KEY 122")) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrSignal, TerminalInterrupt, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "CtrlCByte" : "Sigint"; });
+
+TEST(TerminalInterruptRace, AnInterruptPendingBeforeTheReadIsTakenAtOnce) {
+    PtySession s([] {
+        installInterruptHandler();
+        raiseInterrupt();
+        try {
+            c_getch();
+            say("NO INTERRUPT");
+        } catch (const UserInterrupt&) {
+            say("INTERRUPTED " + childMode());
+        }
+        return 0;
+    });
+    EXPECT_TRUE(s.waitFor("INTERRUPTED " + kCooked, Millis(3000))) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+}
+
+// Every way out of a blocked key read leaves the terminal in the mode it had before.
+struct ExitPath {
+    const char* name;
+    bool withInterruptHandler;
+    bool throughNoexcept;  // the interrupt meets a noexcept frame: std::terminate, abort
+    int signal;            // sent to the child during the read (SIGINT comes as the typed byte)
+    int expectedSignal;    // 0: the child exits with PtySession::kEscapedException
+};
+
+void PrintTo(const ExitPath& p, std::ostream* os) { *os << p.name; }
+
+class TerminalExitPaths : public ::testing::TestWithParam<ExitPath> {};
+
+void readKeyNoexcept() noexcept { c_getch(); }
+
+TEST_P(TerminalExitPaths, TheTerminalModeIsRestored) {
+    const ExitPath p = GetParam();
+    PtySession s([p]() -> int {
+        if (p.withInterruptHandler) installInterruptHandler();
+        say("READY");
+        if (p.throughNoexcept)
+            readKeyNoexcept();
+        else
+            c_getch();
+        say("READ RETURNED");
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("READY\r\n"));
+    ASSERT_TRUE(waitForKeyMode(s)) << "the child should be blocked in key mode";
+    letItBlock();
+    if (p.signal == SIGINT)
+        s.sendCtrlC();
+    else
+        s.sendSignal(p.signal);
+    test::ExitStatus st = s.wait();
+    if (p.expectedSignal)
+        EXPECT_TRUE(st.killedBy(p.expectedSignal)) << st.describe();
+    else
+        EXPECT_TRUE(st.exitedWith(PtySession::kEscapedException)) << st.describe();
+    EXPECT_EQ(masterMode(s), kCooked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TerminalExitPaths,
+    ::testing::Values(ExitPath{"ExceptionUnwinds", true, false, SIGINT, 0},
+                      ExitPath{"UncaughtInNoexceptAborts", true, true, SIGINT, SIGABRT},
+                      ExitPath{"CtrlCWithoutHandler", false, false, SIGINT, SIGINT},
+                      ExitPath{"Sigterm", false, false, SIGTERM, SIGTERM},
+                      ExitPath{"Sighup", false, false, SIGHUP, SIGHUP},
+                      ExitPath{"Sigquit", false, false, SIGQUIT, SIGQUIT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The observation above sees a mode that a process leaves behind (so it can tell a fault).
+TEST(TerminalExitPathsControl, AModeLeftBehindIsSeenFromTheMaster) {
+    PtySession s([] {
+        struct termios t;
+        ::tcgetattr(STDIN_FILENO, &t);
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+        say("LEFT RAW");
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("LEFT RAW"));
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_EQ(masterMode(s), "canon=0 echo=0 isig=1");
+}
+
+TEST(ClearScreen, WritesTheAnsiSequenceOnlyToATerminal) {
+    PtySession s([] {
+        clearScreen(std::cout);
+        std::cout << "|ON TERMINAL" << std::endl;
+        int p[2];
+        if (::pipe(p) != 0) return 1;
+        ::dup2(p[1], STDOUT_FILENO);  // standard output is no terminal now
+        clearScreen(std::cerr);
+        std::cerr << "|NOT ON TERMINAL" << std::endl;
+        return 0;
+    });
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_EQ(s.output(), "\x1b[2J\x1b[H|ON TERMINAL\r\n|NOT ON TERMINAL\r\n");
+}
+
+// ---- through a pipe ------------------------------------------------------------------------
+
+// A child whose standard input is a pipe fed by the test; its output comes through the terminal.
+class PipedInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int p[2];
+        ASSERT_EQ(::pipe(p), 0);
+        // Above the standard streams: with standard input closed, pipe() would hand out fd 0,
+        // which the terminal takes over in the child.
+        for (int i = 0; i < 2; ++i) {
+            fds_[i] = ::fcntl(p[i], F_DUPFD, 3);
+            ::close(p[i]);
+            ASSERT_GE(fds_[i], 3);
+        }
+    }
+    void TearDown() override {
+        closeWriteEnd();
+        if (fds_[0] >= 0) ::close(fds_[0]);
+    }
+    std::unique_ptr<PtySession> start(std::function<void()> body) {
+        int rd = fds_[0], wr = fds_[1];
+        auto s = std::make_unique<PtySession>([rd, wr, body] {
+            ::dup2(rd, STDIN_FILENO);
+            ::close(rd);
+            ::close(wr);
+            body();
+            return 0;
+        });
+        ::close(fds_[0]);
+        fds_[0] = -1;
+        return s;
+    }
+    void feed(const std::string& bytes) {
+        ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void closeWriteEnd() {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(PipedInput, KeysAndLinesInterleaveUntilTheEndOfInput) {
+    feed("k1line one\r\n\nlast");
+    closeWriteEnd();
+    auto s = start([] {
+        Input& in = stdInput();
+        int first = c_getch();
+        int second = c_getch();
+        say("KEY " + std::to_string(first) + " KEY " + std::to_string(second));
+        while (auto l = in.readLine()) say("LINE[" + *l + "]");
+        say(in.readKey() ? "KEY AFTER END" : "NO KEY AFTER END");
+        try {
+            getLine(in);
+        } catch (const IoFailure& e) {
+            say(std::string("FAILED ") + e.what());
+        }
+        try {
+            c_getch();
+        } catch (const IoFailure& e) {
+            say(std::string("FAILED ") + e.what());
+        }
+        say("MODE " + childMode());
+    });
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    EXPECT_EQ(s->output(),
+              "KEY 107 KEY 49\r\nLINE[line one]\r\nLINE[]\r\nLINE[last]\r\nNO KEY AFTER END\r\n"
+              "FAILED standard input: reading a line: end of input\r\n"
+              "FAILED standard input: reading a key: end of input\r\nMODE no terminal\r\n");
+}
+
+TEST_F(PipedInput, NoBytesAreLostAcrossReadChunks) {
+    // Far more than one read(2) chunk, with a key read before every line.
+    std::string input;
+    const int kLines = 3000;
+    for (int i = 0; i < kLines; ++i) input += "k" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    feed(input);
+    closeWriteEnd();
+    auto s = start([] {
+        int bad = 0, n = 0;
+        for (;;) {
+            auto k = stdInput().readKey();
+            if (!k) break;
+            auto l = stdInput().readLine();
+            if (*k != 'k' || !l || *l != std::to_string(n)) ++bad;
+            ++n;
+        }
+        say("LINES " + std::to_string(n) + " BAD " + std::to_string(bad));
+    });
+    EXPECT_TRUE(s->waitFor("LINES 3000 BAD 0")) << s->output();
+    EXPECT_TRUE(s->wait().exitedWith(0));
+}
+
+TEST_F(PipedInput, AnInterruptDuringABlockedReadThrowsAndTheReaderGoesOn) {
+    auto s = start([] {
+        installInterruptHandler();
+        say("READY");
+        try {
+            getLine(stdInput());
+            say("NO INTERRUPT");
+        } catch (const UserInterrupt&) {
+            say("INTERRUPTED");
+        }
+        say("LINE[" + getLine(stdInput()) + "]");
+    });
+    ASSERT_TRUE(s->waitFor("READY\r\n"));
+    letItBlock();
+    s->sendSigint();
+    ASSERT_TRUE(s->waitFor("INTERRUPTED\r\n")) << s->output();
+    feed("after\n");
+    EXPECT_TRUE(s->waitFor("LINE[after]")) << s->output();
+    EXPECT_TRUE(s->wait().exitedWith(0));
+}
+
+TEST_F(PipedInput, AnInterruptUnderAHoldWaitsForTheFirstPollAfterIt) {
+    auto s = start([] {
+        installInterruptHandler();
+        try {
+            std::string line;
+            {
+                InterruptHold hold;
+                say("READY");
+                line = getLine(stdInput());
+            }
+            say("LINE[" + line + "]");
+            pollInterrupt();
+            say("NOT TAKEN");
+        } catch (const UserInterrupt&) {
+            say("TAKEN");
+        }
+    });
+    ASSERT_TRUE(s->waitFor("READY\r\n"));
+    letItBlock();
+    s->sendSigint();
+    letItBlock();
+    feed("held\n");
+    EXPECT_TRUE(s->waitFor("LINE[held]\r\nTAKEN")) << s->output();
+    EXPECT_TRUE(s->wait().exitedWith(0));
+}
+
+}  // namespace
+}  // namespace vt
