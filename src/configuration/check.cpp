@@ -1,0 +1,158 @@
+#include "configuration/check.h"
+
+#include <algorithm>
+
+#include "catalogue/elements.h"
+
+namespace vt {
+namespace {
+
+enum class Kind { Absent, Course, Set };
+
+struct Found {
+    Kind kind = Kind::Absent;
+    const SS* set = nullptr;  // the whole set record, for a set
+};
+
+template <class T>
+std::vector<T> nub(const std::vector<T>& xs) {
+    std::vector<T> out;
+    for (const T& x : xs)
+        if (std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
+    return out;
+}
+
+bool sameBlock(const SchemaBlock& a, const SchemaBlock& b) {
+    return a.blkname == b.blkname && a.blkcredit == b.blkcredit && a.blkbasis == b.blkbasis;
+}
+
+Kind kindOf(const std::string& name, const Symtree& t) {
+    auto e = lkustx(name, t);
+    if (!e) return Kind::Absent;
+    return e->isCourse() ? Kind::Course : Kind::Set;
+}
+
+bool visibleSet(const Entry& e, const OptionSet& opts) { return !e.isCourse() && (e.set().pub || opts(Options::PowerUser)); }
+
+std::string names(const std::vector<std::string>& xs) { return showTexts(xs); }
+
+std::string elements(const std::vector<std::string>& xs) {
+    std::vector<SchName> es;
+    es.reserve(xs.size());
+    for (const std::string& x : xs) es.push_back(SchName::name(x));
+    return showSchNames(es);
+}
+
+void line(std::string& out, const char* message, const std::string& schema, const char* sep, const std::string& list) {
+    out += message;
+    out += schema;
+    out += sep;
+    out += list;
+    out += "\n";
+}
+
+}  // namespace
+
+std::string checkschema(const Symtree& table, const OptionSet& opts, const SchemaDef& s) {
+    // 1, 2: prior study must name courses.
+    std::vector<std::string> priorSets, priorUnknown;
+    for (const std::string& n : s.schpriors) {
+        Kind k = kindOf(n, table);
+        if (k == Kind::Set) priorSets.push_back(n);
+        if (k == Kind::Absent) priorUnknown.push_back(n);
+    }
+
+    // 3, 4, 5: blocks must name visible sets, and their basis member courses of that set.
+    std::vector<SchemaBlock> badBlocks;
+    std::vector<std::string> basisNonCourse, basisNonMember;
+    for (const SchemaBlock& b : s.schblocks) {
+        auto e = lkustallM(b.blkname, table);
+        if (!e || !visibleSet(*e, opts)) {
+            badBlocks.push_back(b);
+            continue;
+        }
+        const CourseSet& member = e->set().pred;
+        for (const std::string& n : b.blkbasis) {
+            auto x = lkustx(n, table);
+            if (!x || !x->isCourse())
+                basisNonCourse.push_back(n);
+            else if (!member(x->course()))
+                basisNonMember.push_back(n);
+        }
+    }
+
+    // 6: a course cannot be both prior study and the basis of a block.
+    std::vector<std::string> overlap;
+    for (const std::string& n : s.schpriors) {
+        bool inBasis = std::any_of(s.schblocks.begin(), s.schblocks.end(), [&](const SchemaBlock& b) {
+            return std::find(b.blkbasis.begin(), b.blkbasis.end(), n) != b.blkbasis.end();
+        });
+        if (inBasis) overlap.push_back(n);
+    }
+
+    // 7: prescribed names must be courses (NULL with a credit counts as one) or visible sets.
+    std::vector<std::string> undefinedCourses;
+    for (const auto& period : s.schcourses)
+        for (const SchName& e : period) {
+            if (!e.isName()) continue;
+            auto x = prelkustallM(e.text, table);
+            if (!x || (!x->isCourse() && !visibleSet(*x, opts))) undefinedCourses.push_back(e.text);
+        }
+
+    // 8: limits must name sets, hidden ones included.
+    std::vector<std::string> nonSetTotals;
+    for (const SchemaTotal& t : s.schtotals)
+        if (kindOf(t.totset, table) != Kind::Set) nonSetTotals.push_back(t.totset);
+
+    // 9: required names must be courses.
+    std::vector<std::string> somewhereNonCourse;
+    for (const std::string& n : s.schsomewhere)
+        if (kindOf(n, table) != Kind::Course) somewhereNonCourse.push_back(n);
+
+    // 10, 11: excluded and prioritised names must be known.
+    auto unknownNames = [&](const std::vector<SchName>& es) {
+        std::vector<std::string> out;
+        for (const SchName& e : es)
+            if (e.isName() && kindOf(e.text, table) == Kind::Absent) out.push_back(e.text);
+        return out;
+    };
+    std::vector<std::string> nowhereUnknown = unknownNames(s.schnowhere);
+    std::vector<std::string> priorityUnknown = unknownNames(s.schpriority);
+
+    std::string out;
+    const std::string& n = s.schname;
+    if (!priorSets.empty()) line(out, "set(s) of courses in #priors of configuration ", n, ": ", names(nub(priorSets)));
+    if (!priorUnknown.empty())
+        line(out, "unknown course name(s) in #priors of configuration ", n, ": ", names(nub(priorUnknown)));
+    if (!badBlocks.empty()) {
+        std::vector<SchemaBlock> once;
+        for (const SchemaBlock& b : badBlocks)
+            if (std::none_of(once.begin(), once.end(), [&](const SchemaBlock& o) { return sameBlock(o, b); }))
+                once.push_back(b);
+        line(out, "non-set(s) given as #block name(s) in configuration ", n, ": ", showSchemaBlocks(once));
+    }
+    if (!basisNonCourse.empty())
+        line(out, "non-course(s) listed as #block credit basis in configuration ", n, ": ",
+             names(nub(basisNonCourse)));
+    if (!basisNonMember.empty())
+        line(out, "non-member course of block listed as #block credit basis in configuration ", n, ": ",
+             names(nub(basisNonMember)));
+    if (!overlap.empty())
+        line(out, "course name(s) in #priors overlap with course name(s) in #block(s) in configuration ", n, ": ",
+             names(overlap));
+    if (!undefinedCourses.empty())
+        line(out, "undefined course name(s) in configuration ", n, " #courses lists: ", elements(nub(undefinedCourses)));
+    if (!nonSetTotals.empty())
+        line(out, "non-set(s) given as set names in configuration ", n, " #totalfrom limits: ", names(nub(nonSetTotals)));
+    if (!somewhereNonCourse.empty())
+        line(out, "non-course(s) listed as #somewhere in configuration ", n, ": ", names(nub(somewhereNonCourse)));
+    if (!nowhereUnknown.empty())
+        line(out, "unknown names for course(s) or set(s) listed as #nowhere in configuration ", n, ": ",
+             elements(nub(nowhereUnknown)));
+    if (!priorityUnknown.empty())
+        line(out, "unknown names for course(s) or set(s) listed as #priority in configuration ", n, ": ",
+             elements(nub(priorityUnknown)));
+    return out;
+}
+
+}  // namespace vt
