@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <signal.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,9 +121,9 @@ public:
         sigset_t s;
         sigemptyset(&s);
         sigaddset(&s, SIGINT);
-        ::sigprocmask(SIG_BLOCK, &s, &old_);
+        ::pthread_sigmask(SIG_BLOCK, &s, &old_);
     }
-    ~SigintBlocked() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    ~SigintBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     const sigset_t& previous() const { return old_; }
     SigintBlocked(const SigintBlocked&) = delete;
     SigintBlocked& operator=(const SigintBlocked&) = delete;
