@@ -1,0 +1,99 @@
+#include "planner/setcount.h"
+
+#include <algorithm>
+
+#include "core/checked.h"
+
+namespace vt {
+
+Counts mutexp(const Counts& counts, const Course& c) {
+    Counts out = counts;
+    for (MutexCount& m : out)
+        if (m.first(c)) m.second = checkedAdd(m.second, 1, "mutex'");
+    return out;
+}
+
+Counts mutexsp(const Counts& counts, const Courses& cs) {
+    Counts out = counts;
+    for (const Course& c : cs)
+        for (MutexCount& m : out)
+            if (m.first(c)) m.second = checkedAdd(m.second, 1, "mutexs'");
+    return out;
+}
+
+bool mutexok(const Counts& counts) {
+    for (const MutexCount& m : counts)
+        if (m.second >= 2) return false;
+    return true;
+}
+
+Sofars xsofarsp(const Sofars& totals, const SetLimits& lims, const Course& c) {
+    std::size_t n = std::min(totals.size(), lims.size());
+    Sofars out(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t k = 0; k < n; ++k)
+        if (lims[k].limset(c)) out[k] = checkedAdd(out[k], credit(c), "xsofars'");
+    return out;
+}
+
+Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs) {
+    Sofars out = totals;
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it) out = xsofarsp(out, lims, *it);
+    return out;
+}
+
+std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals) {
+    std::size_t n = std::min(totals.size(), lims.size());
+    bool minima = true, maxima = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (lims[k].limlower > totals[k]) minima = false;
+        if (totals[k] > lims[k].limupper) maxima = false;
+    }
+    return {minima, maxima};
+}
+
+std::vector<std::tuple<CourseSet, std::string, std::int64_t>> xerrors(const SetLimits& lims, const Sofars& totals) {
+    std::vector<std::tuple<CourseSet, std::string, std::int64_t>> out;
+    std::size_t n = std::min(totals.size(), lims.size());
+    for (std::size_t k = 0; k < n; ++k)
+        if (totals[k] > lims[k].limupper) out.emplace_back(lims[k].limset, lims[k].limname, totals[k]);
+    return out;
+}
+
+bool xcouldok(bool checkMinima, std::int64_t room, const SetLimits& lims, const Sofars& totals) {
+    std::size_t n = std::min(totals.size(), lims.size());
+    for (std::size_t k = 0; k < n; ++k)
+        if (totals[k] > lims[k].limupper) return false;
+    if (!checkMinima) return true;
+    for (std::size_t k = 0; k < n; ++k)
+        if (checkedAdd(totals[k], room, "xcouldok") < lims[k].limlower) return false;
+    return true;
+}
+
+bool xnextok(const Course& c, const SetLimits& lims, const Sofars& totals) {
+    std::size_t n = std::min(totals.size(), lims.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int64_t s = totals[k];
+        if (lims[k].limset(c)) s = checkedAdd(s, credit(c), "xnextok");
+        if (s > lims[k].limupper) return false;
+    }
+    return true;
+}
+
+bool xnextok2(const Course& c, const Courses& must, std::int64_t allow, const SetLimits& lims, const Sofars& totals) {
+    bool inMust = elemCourse(c, must);
+    std::int64_t left = inMust ? allow : checkedSub(allow, credit(c), "xnextok2");
+    std::size_t n = std::min(totals.size(), lims.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int64_t s = totals[k];
+        if (!inMust && lims[k].limset(c)) s = checkedAdd(s, credit(c), "xnextok2");
+        if (s > lims[k].limupper) return false;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int64_t s = totals[k];
+        if (!inMust && lims[k].limset(c)) s = checkedAdd(s, credit(c), "xnextok2");
+        if (checkedAdd(s, left, "xnextok2") < lims[k].limlower) return false;
+    }
+    return true;
+}
+
+}  // namespace vt

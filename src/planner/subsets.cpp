@@ -1,0 +1,269 @@
+#include "planner/subsets.h"
+
+#include <memory>
+#include <optional>
+
+#include "core/checked.h"
+#include "core/interrupt.h"
+
+namespace vt {
+
+// The enumeration is an explicit depth-first walk: the state of one partial choice is a Frame,
+// and the frames still to explore (the "skip" branches) form a shared immutable stack. A cell's
+// computation walks until it finds the next choice and yields it with a tail that continues from
+// the stack as it was then, so cells stay independent and an interrupted cell simply starts again.
+// Per step nothing is copied but the totals a candidate actually changes.
+namespace {
+
+struct Added {
+    Course c;
+    std::shared_ptr<const Added> next;  // the course chosen before this one
+};
+using AddedRef = std::shared_ptr<const Added>;
+using CountsRef = std::shared_ptr<const Counts>;
+using SofarsRef = std::shared_ptr<const Sofars>;
+using CoursesPtr = std::shared_ptr<const Courses>;
+
+struct Frame {
+    AddedRef added;
+    CountsRef counts;
+    SofarsRef sofars;   // first phase only
+    SofarsRef sofars2;
+    CoursesPtr mustdo;  // second phase: shrinks as must-do courses are chosen
+    std::int64_t load = 0;
+    std::int64_t allowance = 0;  // second phase: shrinks with courses outside mustdo
+    std::size_t idx = 0;
+};
+
+struct Pending {
+    Frame f;
+    std::shared_ptr<const Pending> next;
+};
+using Stack = std::shared_ptr<const Pending>;
+
+struct Env {
+    bool exact = false;  // second phase: exact fills only
+    Courses chosen0;
+    Courses seen;
+    SetLimits limits;
+    CourseSet admit;
+    Courses cands;
+    std::int64_t allowance = 0;  // first phase: the largest leftover
+};
+using EnvRef = std::shared_ptr<const Env>;
+
+Courses chosenOf(const Env& env, const AddedRef& added) {
+    std::size_t n = 0;
+    for (const Added* a = added.get(); a; a = a->next.get()) ++n;
+    Courses out;
+    out.reserve(env.chosen0.size() + n);
+    out.insert(out.end(), env.chosen0.begin(), env.chosen0.end());
+    out.resize(env.chosen0.size() + n);
+    std::size_t i = out.size();
+    for (const Added* a = added.get(); a; a = a->next.get()) out[--i] = a->c;
+    return out;
+}
+
+bool isSeen(const Env& env, const AddedRef& added, const Course& c) {
+    if (!isCourseC(c)) return false;
+    for (const Added* a = added.get(); a; a = a->next.get())
+        if (eqCourse(a->c, c)) return true;
+    return elemCourse(c, env.seen);
+}
+
+// With x counted: the new counters (the same ones when no group takes x), or nothing when a group
+// would hold two or more.
+std::optional<CountsRef> countWith(const CountsRef& counts, const Course& x) {
+    CountsRef out = counts;
+    Counts* copy = nullptr;
+    for (std::size_t k = 0; k < counts->size(); ++k) {
+        if (!(*counts)[k].first(x)) continue;
+        if (!copy) {
+            auto fresh = std::make_shared<Counts>(*counts);
+            copy = fresh.get();
+            out = std::move(fresh);
+        }
+        std::int64_t n = checkedAdd((*copy)[k].second, 1, "mutex'");
+        if (n >= 2) return std::nullopt;
+        (*copy)[k].second = n;
+    }
+    for (const MutexCount& m : *out)
+        if (m.second >= 2) return std::nullopt;
+    return out;
+}
+
+// With x counted: the new totals (the same ones when no limited set takes x), or nothing when a
+// maximum would be exceeded.
+std::optional<SofarsRef> addWithin(const SofarsRef& totals, const SetLimits& lims, const Course& x,
+                                   const char* context) {
+    SofarsRef out = totals;
+    Sofars* copy = nullptr;
+    std::size_t n = std::min(totals->size(), lims.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int64_t s = (*totals)[k];
+        if (lims[k].limset(x)) {
+            s = checkedAdd(s, credit(x), context);
+            if (!copy) {
+                auto fresh = std::make_shared<Sofars>(totals->begin(), totals->begin() + static_cast<std::ptrdiff_t>(n));
+                copy = fresh.get();
+                out = std::move(fresh);
+            }
+            (*copy)[k] = s;
+        }
+        if (s > lims[k].limupper) return std::nullopt;
+    }
+    return out;
+}
+
+// The inclusion branch of candidate x from frame f, or nothing when x is not admitted.
+std::optional<Frame> include(const Env& env, const Frame& f, const Course& x) {
+    if (!env.admit(x)) return std::nullopt;
+    for (const Course& nv : nevers(x))
+        if (isSeen(env, f.added, nv)) return std::nullopt;
+    std::optional<CountsRef> counts = countWith(f.counts, x);
+    if (!counts) return std::nullopt;
+
+    Frame g;
+    g.counts = std::move(*counts);
+    bool inMust = elemCourse(x, *f.mustdo);
+    if (!env.exact) {
+        std::optional<SofarsRef> s1 = addWithin(f.sofars, env.limits, x, "csub1");
+        if (!s1) return std::nullopt;
+        if (!inMust) {
+            std::optional<SofarsRef> s2 = addWithin(f.sofars2, env.limits, x, "csub1");
+            if (!s2) return std::nullopt;
+            g.sofars2 = std::move(*s2);
+        } else {
+            g.sofars2 = f.sofars2;
+        }
+        g.sofars = std::move(*s1);
+        g.mustdo = f.mustdo;
+        g.allowance = f.allowance;
+    } else {
+        // Maxima with x counted (unless a must-do course), minima reachable with what is left.
+        std::int64_t left = inMust ? f.allowance : checkedSub(f.allowance, credit(x), "csub12");
+        SofarsRef s2 = f.sofars2;
+        if (!inMust) {
+            std::optional<SofarsRef> added = addWithin(f.sofars2, env.limits, x, "csub12");
+            if (!added) return std::nullopt;
+            s2 = std::move(*added);
+        }
+        std::size_t n = std::min(s2->size(), env.limits.size());
+        if (inMust)
+            for (std::size_t k = 0; k < n; ++k)
+                if ((*s2)[k] > env.limits[k].limupper) return std::nullopt;
+        for (std::size_t k = 0; k < n; ++k)
+            if (checkedAdd((*s2)[k], left, "csub12") < env.limits[k].limlower) return std::nullopt;
+        g.sofars2 = std::move(s2);
+        g.allowance = left;
+        if (inMust) {
+            auto rest = std::make_shared<Courses>(*f.mustdo);
+            for (auto it = rest->begin(); it != rest->end(); ++it)
+                if (eqCourse(*it, x)) {
+                    rest->erase(it);
+                    break;
+                }
+            g.mustdo = std::move(rest);
+        } else {
+            g.mustdo = f.mustdo;
+        }
+    }
+    g.added = std::make_shared<const Added>(Added{x, f.added});
+    g.load = checkedSub(f.load, credit(x), env.exact ? "csub12" : "csub1");
+    g.idx = f.idx + 1;
+    return g;
+}
+
+// The next choice from the current frame (if any) and the stack. Found choices are handed to
+// emit, which builds the cell.
+template <class T, class Emit>
+Seq<T> walk(EnvRef env, std::optional<Frame> current, Stack stack, Emit emit) {
+    using S = typename Seq<T>::Step;
+    return Seq<T>(typename Seq<T>::Gen([env = std::move(env), current = std::move(current), stack = std::move(stack),
+                                        emit]() -> S {
+        std::optional<Frame> cur = current;
+        Stack st = stack;
+        const std::size_t n = env->cands.size();
+        for (;;) {
+            pollInterrupt();
+            if (!cur) {
+                if (!st) return S::end();
+                cur = st->f;
+                st = st->next;
+            }
+            Frame& f = *cur;
+            if (f.load == 0) {
+                T result = emit(*env, f, std::int64_t{0});
+                return S::yield(std::move(result), walk<T>(env, std::nullopt, st, emit));
+            }
+            if (f.idx == n) {
+                if (!env->exact && f.load > 0 && f.load <= env->allowance) {
+                    T result = emit(*env, f, f.load);
+                    return S::yield(std::move(result), walk<T>(env, std::nullopt, st, emit));
+                }
+                cur.reset();
+                continue;
+            }
+            if (f.load < 0) {
+                cur.reset();
+                continue;
+            }
+            const Course& x = env->cands[f.idx];
+            std::optional<Frame> inc = include(*env, f, x);
+            if (inc) {
+                Frame skip = f;
+                ++skip.idx;
+                st = std::make_shared<const Pending>(Pending{std::move(skip), st});
+                cur = std::move(inc);
+            } else {
+                ++f.idx;
+            }
+        }
+    }));
+}
+
+}  // namespace
+
+Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, SetLimits limits, Sofars sofars2,
+                   Courses mustdo, std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance) {
+    auto env = std::make_shared<Env>();
+    env->exact = false;
+    env->chosen0 = std::move(chosen);
+    env->seen = std::move(seen);
+    env->limits = std::move(limits);
+    env->admit = std::move(admit);
+    env->cands = std::move(cands);
+    env->allowance = allowance;
+    Frame f;
+    f.counts = std::make_shared<const Counts>(std::move(counts));
+    f.sofars = std::make_shared<const Sofars>(std::move(sofars));
+    f.sofars2 = std::make_shared<const Sofars>(std::move(sofars2));
+    f.mustdo = std::make_shared<const Courses>(std::move(mustdo));
+    f.load = load;
+    f.allowance = allowance;
+    auto emit = [](const Env& e, const Frame& fr, std::int64_t leftover) {
+        return Choice1{chosenOf(e, fr.added), leftover};
+    };
+    return walk<Choice1>(std::move(env), std::move(f), nullptr, emit);
+}
+
+Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
+                    std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance) {
+    auto env = std::make_shared<Env>();
+    env->exact = true;
+    env->chosen0 = std::move(chosen);
+    env->seen = std::move(seen);
+    env->limits = std::move(limits);
+    env->admit = std::move(admit);
+    env->cands = std::move(cands);
+    Frame f;
+    f.counts = std::make_shared<const Counts>(std::move(counts));
+    f.sofars2 = std::make_shared<const Sofars>(std::move(sofars2));
+    f.mustdo = std::make_shared<const Courses>(std::move(mustdo));
+    f.load = load;
+    f.allowance = allowance;
+    auto emit = [](const Env& e, const Frame& fr, std::int64_t) { return chosenOf(e, fr.added); };
+    return walk<Courses>(std::move(env), std::move(f), nullptr, emit);
+}
+
+}  // namespace vt

@@ -1,0 +1,178 @@
+#include "planner/terms.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/checked.h"
+#include "core/failure.h"
+#include "core/interrupt.h"
+#include "planner/rules.h"
+#include "planner/setcredit.h"
+
+namespace vt {
+
+bool finalTermOk(const Courses& planCourses, const Courses& term) {
+    auto incompatibleWithEarlier = [&](const Course& c) {
+        if (incs(c).empty()) return false;
+        for (const Course& x : planCourses)
+            if (elemInc(x, c)) return true;
+        for (const Course& x : term)
+            if (elemInc(x, c)) return true;
+        return false;
+    };
+    for (const Course& c : term) {
+        if (!eachPC2(planCourses, term, pcs(c))) return false;
+        if (incompatibleWithEarlier(c)) return false;
+    }
+    for (const Course& x : planCourses)
+        if (elemsInc(term, x)) return false;
+    for (const Course& x : term)
+        if (elemsInc(term, x)) return false;
+    return true;
+}
+
+namespace {
+
+// The courses of the pool offered in the term whose before-items the earlier terms meet.
+Courses candidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses) {
+    Courses out;
+    for (const Course& c : available) {
+        pollInterrupt();
+        if (offered(hp, c, term) && eachP(planCourses, pcs(c))) out.push_back(c);
+    }
+    return out;
+}
+
+CourseSet notAmong(std::shared_ptr<const Courses> commitments) {
+    return [commitments = std::move(commitments)](const Course& x) { return !elemCourse(x, *commitments); };
+}
+
+Courses withCommitments(const Courses& commitments, const Courses& chosen) {
+    Courses t;
+    t.reserve(commitments.size() + chosen.size());
+    t.insert(t.end(), commitments.begin(), commitments.end());
+    t.insert(t.end(), chosen.begin(), chosen.end());
+    return t;
+}
+
+// Everything one first-phase call needs once its gate has passed.
+struct G1 {
+    HPRef hp;
+    std::shared_ptr<const Courses> commitments;
+    std::int64_t extraUnspec = 0;
+    std::int64_t allowance = 0;
+    Courses cands;
+    Courses planCourses;
+    Sofars sofars;
+    Sofars sofars2;
+    Courses mustdo;
+    Counts counts;
+    std::int64_t lower = 0;
+    std::int64_t step = 0;
+};
+
+Seq<Choice1> choicesOfLoad(const std::shared_ptr<const G1>& g, std::int64_t n) {
+    if (n == 0) return Seq<Choice1>::cons(Choice1{Courses{}, 0}, Seq<Choice1>());
+    return csub1(Courses{}, *g->commitments, g->counts, g->sofars, g->hp->setlims, g->sofars2, g->mustdo, n,
+                 notAmong(g->commitments), g->cands, g->allowance);
+}
+
+// The choices of load n, then those of the loads below it (each started only when reached).
+Seq<Seq<Choice1>> loadsFrom(std::shared_ptr<const G1> g, std::int64_t n) {
+    using S = Seq<Seq<Choice1>>::Step;
+    return Seq<Seq<Choice1>>(Seq<Seq<Choice1>>::Gen([g = std::move(g), n]() -> S {
+        if (n < g->lower) return S::end();
+        Seq<Choice1> these = Seq<Choice1>::defer([g, n] { return choicesOfLoad(g, n); });
+        if (n == 0) return S::yield(std::move(these), Seq<Seq<Choice1>>());
+        return S::yield(std::move(these), loadsFrom(g, n - g->step));
+    }));
+}
+
+}  // namespace
+
+Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowance,
+                     std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, Courses planCourses,
+                     std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                     std::int64_t mustdoCredit, Counts counts) {
+    auto in = std::make_shared<G1>();
+    in->hp = std::move(hp);
+    in->commitments = std::make_shared<const Courses>(std::move(std::get<0>(fixed)));
+    in->extraUnspec = std::get<1>(fixed);
+    in->allowance = availableAllowance.second;
+    in->planCourses = std::move(planCourses);
+    in->sofars = std::move(sofars);
+    in->sofars2 = std::move(sofars2);
+    in->mustdo = std::move(mustdo);
+    in->counts = std::move(counts);
+    const std::int64_t extraLoad = std::get<2>(fixed);
+    auto available = std::make_shared<const Courses>(std::move(availableAllowance.first));
+
+    return Seq<Choice1>::defer([in, available, term = std::move(term), planCredit, mustdoCredit,
+                                extraLoad]() -> Seq<Choice1> {
+        const HP& h = *in->hp;
+        const std::int64_t R = checkedSub(h.totalC, planCredit, "g1semsH");
+        if (mustdoCredit > R) return Seq<Choice1>();
+        if (!xcouldok(false, R, h.setlims, in->sofars)) return Seq<Choice1>();
+
+        std::int64_t F = checkedAdd(credits(*in->commitments), in->extraUnspec, "g1semsH");
+        F = checkedAdd(F, extraLoad, "g1semsH");
+        const std::int64_t U = std::max<std::int64_t>(0, std::min(checkedSub(h.creditPerSem, F, "g1semsH"), R));
+        const std::int64_t L = std::max<std::int64_t>(0, std::min(checkedSub(h.minCPS, F, "g1semsH"), R));
+        if (U < L) return Seq<Choice1>();
+        if (h.creditDelta <= 0)
+            throw Fatal("creditDelta must be positive in g1semsH, got " + std::to_string(h.creditDelta));
+
+        auto g = std::make_shared<G1>(*in);
+        g->cands = candidates(h, *available, term, g->planCourses);
+        g->lower = L;
+        g->step = h.creditDelta;
+        std::shared_ptr<const G1> cg = g;
+
+        Seq<Choice1> choices = concatAll(loadsFrom(cg, U));
+        Seq<Choice1> alternatives = map(std::move(choices), [cg](const Choice1& c) {
+            return Choice1{withCommitments(*cg->commitments, c.first),
+                           checkedAdd(c.second, cg->extraUnspec, "g1semsH")};
+        });
+        return filter(std::move(alternatives), [cg](const Choice1& a) { return finalTermOk(cg->planCourses, a.first); });
+    });
+}
+
+Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,
+                     Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                     Counts counts) {
+    struct G12 {
+        HPRef hp;
+        std::int64_t load;
+        Courses available;
+        std::shared_ptr<const Courses> commitments;
+        When term;
+        Courses planCourses;
+        std::int64_t planCredit;
+        Sofars sofars, sofars2;
+        Courses mustdo;
+        Counts counts;
+    };
+    auto g = std::make_shared<const G12>(G12{std::move(hp), load, std::move(available),
+                                             std::make_shared<const Courses>(std::move(commitments)), std::move(term),
+                                             std::move(planCourses), planCredit, std::move(sofars), std::move(sofars2),
+                                             std::move(mustdo), std::move(counts)});
+    return Seq<Courses>::defer([g]() -> Seq<Courses> {
+        const HP& h = *g->hp;
+        const std::int64_t R = checkedSub(h.totalC, g->planCredit, "g12sems");
+        const std::int64_t allowance = checkedSub(R, credits(g->mustdo), "g12sems");
+        if (!xcouldok(true, R, h.setlims, g->sofars)) return Seq<Courses>();
+        if (!xcouldok(true, allowance, h.setlims, g->sofars2)) return Seq<Courses>();
+
+        Seq<Courses> choices = g->load <= 0
+                                   ? Seq<Courses>::cons(Courses{}, Seq<Courses>())
+                                   : csub12(Courses{}, *g->commitments, g->counts, h.setlims, g->sofars2, g->mustdo,
+                                            g->load, notAmong(g->commitments),
+                                            candidates(h, g->available, g->term, g->planCourses), allowance);
+        Seq<Courses> alternatives =
+            map(std::move(choices), [g](const Courses& c) { return withCommitments(*g->commitments, c); });
+        return filter(std::move(alternatives), [g](const Courses& t) { return finalTermOk(g->planCourses, t); });
+    });
+}
+
+}  // namespace vt
