@@ -1,0 +1,83 @@
+#pragma once
+// Small catalogues for the planner tests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "catalogue/helpers.h"
+#include "catalogue/params.h"
+#include "core/interrupt.h"
+
+namespace vt::testing {
+
+struct CourseSpec {
+    std::string name;
+    std::int64_t credit = 2;
+    Courses incs;
+    std::vector<PC> pcs;
+    Courses nevers;
+    OfferTest terms;
+    std::optional<When> csy;
+    std::optional<When> cfy;
+    Courses nexts;
+};
+
+inline Course mkCourse(CourseSpec s) {
+    OfferTest t = s.terms ? s.terms : OfferTest([](const std::string&, std::int64_t) { return true; });
+    return PlainCourse(s.name, s.name, s.credit, Lazy<Courses>(s.incs), Lazy<std::vector<PC>>(s.pcs), std::move(t), s.csy,
+                       s.cfy, Lazy<Courses>(s.nexts), Lazy<Courses>(s.nevers));
+}
+inline Course course(const std::string& name, std::int64_t credit = 2) {
+    CourseSpec s;
+    s.name = name;
+    s.credit = credit;
+    return mkCourse(std::move(s));
+}
+inline Course nullCourseOf(std::int64_t credit) {
+    return NullC("NULL" + std::to_string(credit), "NULL" + std::to_string(credit), credit, Courses{}, std::vector<PC>{},
+                 [](const std::string&, std::int64_t) { return true; }, Courses{}, Courses{});
+}
+
+inline std::vector<std::string> names(const Courses& cs) {
+    std::vector<std::string> out;
+    for (const Course& c : cs) out.push_back(c->nameof);
+    return out;
+}
+
+inline CourseSet memberOf(std::vector<std::string> ns) {
+    return [ns](const Course& c) {
+        for (const auto& n : ns)
+            if (c->nameof == n) return true;
+        return false;
+    };
+}
+
+inline SetLimit limit(std::string name, std::vector<std::string> members, std::int64_t lo, std::int64_t up) {
+    return SetLimit{std::move(name), memberOf(std::move(members)), lo, up};
+}
+
+inline CourseSet acceptAll() {
+    return [](const Course&) { return true; };
+}
+
+inline std::shared_ptr<HP> baseHP() {
+    auto hp = std::make_shared<HP>();
+    hp->valid = [](const Courses&) { return true; };
+    hp->totalC = 100;
+    hp->creditPerSem = 8;
+    hp->minCPS = 6;
+    hp->creditDelta = 2;
+    hp->semseq = {"S1", "S2"};
+    return hp;
+}
+
+struct InterruptGuard {
+    ~InterruptGuard() {
+        test_hooks::interruptAtPoll(0);
+        clearInterrupt();
+    }
+};
+
+}  // namespace vt::testing
