@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+#include "catalogue/symtab.h"
+#include "configuration/check.h"
 #include "configuration/lexer.h"
 #include "configuration/parser.h"
 #include "configuration/schema.h"
@@ -20,6 +24,33 @@ namespace {
 [[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "schema_fuzz: %s\n", what);
     std::abort();
+}
+
+// A small catalogue to check parsed configurations against: a few courses (some of them named
+// as in the seed corpus) and a public and a hidden set.
+const vt::Symtree& checkTable() {
+    static const vt::Symtree table = [] {
+        auto course = [](const std::string& name, std::int64_t credit) {
+            return vt::PlainCourse(name, name, credit, vt::Courses{}, std::vector<vt::PC>{},
+                                   [](const std::string&, std::int64_t) { return true; }, std::nullopt,
+                                   std::nullopt, vt::Courses{}, vt::Courses{});
+        };
+        auto inSet = [](std::vector<std::string> names) {
+            return vt::CourseSet([names](const vt::Course& c) {
+                if (vt::isBlockC(c)) return true;
+                for (const std::string& n : names)
+                    if (c->nameof == n) return true;
+                return false;
+            });
+        };
+        vt::Symtree t = vt::Nsym();
+        for (const char* n : {"ALPHA101", "BETA202", "GAMMA303", "DELTA404", "a", "b", "x", "M"})
+            t = vt::incst(course(n, 6), t);
+        t = vt::inpst(vt::SS{true, "SETX", inSet({"ALPHA101", "GAMMA303"})}, t);
+        t = vt::inpst(vt::SS{false, "SETY", inSet({"BETA202"})}, t);
+        return t;
+    }();
+    return table;
 }
 
 // Every token but the end consumes input, so a script of n bytes has at most n tokens.
@@ -46,9 +77,9 @@ Outcome parseWith(Parse parse, std::string_view text) {
         std::vector<vt::SchemaDef> ds = parse(text, 1, "fuzz.dds");
         o.ok = true;
         for (const vt::SchemaDef& d : ds) o.text += vt::showSchemaDef(d) + "\n";
-        // The configuration check of every parsed configuration belongs here, once it can be
-        // given a symbol table to check against:
-        //     for (const vt::SchemaDef& d : ds) vt::checkschema(table, opts, d);
+        // The configuration check never fails, whatever the script held.
+        const vt::OptionSet opts{vt::Options::PowerUser};
+        for (const vt::SchemaDef& d : ds) o.text += vt::checkschema(checkTable(), opts, d);
     } catch (const vt::ScriptSyntaxError& e) {
         o.text = e.what();
         if (o.text.rfind("fatal parse error: \"", 0) != 0 || o.text.back() != '\n') broken("malformed parse error");
