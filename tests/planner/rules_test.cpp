@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/symtab.h"
+#include "core/failure.h"
+#include "fixture.h"
+#include "planner/offer.h"
+#include "planner/rules.h"
+#include "planner/setcount.h"
+#include "planner/setcredit.h"
+
+namespace vt {
+namespace {
+using namespace vt::testing;
+
+Course withIncs(const std::string& n, Courses is) {
+    CourseSpec s;
+    s.name = n;
+    s.incs = std::move(is);
+    return mkCourse(std::move(s));
+}
+Course block(const std::string& set, std::int64_t cr, Courses basis) {
+    return BlockC(set, set, CourseSet(acceptAll()), cr, std::move(basis), Courses{});
+}
+
+// ---- prerequisites, incompatibilities, priorities ----------------------------------------------
+
+TEST(Prerequisites, ClausesItemsAndBlocks) {
+    Course a = course("A"), b = course("B");
+    PC preA{{Named(a)}, {}};
+    PC compB{{}, {Named(b)}};
+    EXPECT_TRUE(eachP({}, {}));
+    EXPECT_TRUE(eachPC({}, {}));
+    EXPECT_TRUE(eachP({}, {PC{}}));
+    EXPECT_FALSE(eachP({b}, {preA}));
+    EXPECT_TRUE(eachP({b}, {preA, PC{{Named(b)}, {}}}));  // any clause suffices
+    EXPECT_TRUE(eachP({}, {compB}));                     // co-items are not looked at
+    EXPECT_FALSE(eachPC({a}, {compB}));
+    EXPECT_TRUE(eachPC2({}, {b}, {compB}));
+    EXPECT_TRUE(eachPC2({}, {a}, {preA}));  // a before-item met by the same term
+    // A block stands for its basis courses; placeholders never satisfy a named item.
+    EXPECT_TRUE(eachP({block("partA", 6, {a})}, {preA}));
+    EXPECT_FALSE(elemC(a, {nullCourseOf(2), Dummy("A", "A", 2, Courses{})}));
+    // A credit rule sees the whole list, earlier courses first.
+    std::vector<std::string> seen;
+    PC rule{{CreditRuled([&](const Courses& cs) { seen = names(cs); return cs.size() == 2; })}, {}};
+    EXPECT_TRUE(eachPC2({a}, {b}, {rule}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(Incompatibility, OneDirectionPerCallAndBlocks) {
+    Course b = course("B");
+    Course a = withIncs("A", {b});
+    EXPECT_TRUE(elemInc(b, a));
+    EXPECT_FALSE(elemInc(a, b));
+    EXPECT_TRUE(elemInc(block("s", 6, {b}), a));
+    EXPECT_FALSE(elemInc(nullCourseOf(2), a));
+    EXPECT_TRUE(elemsInc({course("X"), b}, a));
+    EXPECT_FALSE(elemsInc({}, a));
+    EXPECT_TRUE(elemsIncs({b}, {course("X"), a}));
+
+    // The pool loses the chosen courses, what they list, and what lists them (blocks included).
+    Course c = course("C"), d = withIncs("D", {a}), e = withIncs("E", {b}), f = course("F");
+    EXPECT_EQ(names(remincs({a, b, c, d, f}, {a})), (std::vector<std::string>{"C", "F"}));
+    EXPECT_EQ(names(remincs({c, e, f}, {block("s", 6, {b})})), (std::vector<std::string>{"C", "F"}));
+    EXPECT_EQ(names(incsall({a, d, withIncs("G", {b, a})})), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST(Priorities, OrderAndNames) {
+    Course a = course("A"), b = course("B"), c = course("C");
+    auto hp = baseHP();
+    hp->priorities = {CourseOrSet{NamedSet{"hidden", memberOf({"B", "C"})}}, CourseOrSet{a},
+                      CourseOrSet{NamedSet{"pub", memberOf({"A"})}}};
+    EXPECT_TRUE(priopred(*hp, b));
+    EXPECT_FALSE(priopred(*hp, course("Z")));
+    EXPECT_EQ(names(priosfrom(*hp, {course("Z"), c, a})), (std::vector<std::string>{"C", "A"}));
+    EXPECT_EQ(priosets(*hp).size(), 3u);
+    EXPECT_TRUE(getset(CourseOrSet{a})(a));
+    EXPECT_FALSE(getset(CourseOrSet{a})(b));
+    EXPECT_EQ(names(priorder({c, a, b}, hp->priorities)), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(names(priorder({a}, {CourseOrSet{c}})), std::vector<std::string>{});
+    EXPECT_TRUE(priorder({a}, {}).empty());
+
+    Symtree t = inpst(SS{true, "pub", memberOf({"A"})}, inpst(SS{false, "hidden", memberOf({})}, Nsym()));
+    EXPECT_EQ(priopubnames(*hp, OptionSet{}, t), (std::vector<std::string>{"A", "pub"}));
+    EXPECT_EQ(priopubnames(*hp, OptionSet{Options::PowerUser}, t), (std::vector<std::string>{"hidden", "A", "pub"}));
+}
+
+TEST(SetLimitMerge, ReplacesFirstOfNameOrAppends) {
+    std::vector<SetLimit> lims{limit("x", {}, 1, 2), limit("y", {}, 3, 4), limit("x", {}, 5, 6)};
+    auto r = xupdate1(limit("x", {}, 7, 8), lims);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].limlower, 7);
+    EXPECT_EQ(r[2].limlower, 5);
+    auto s = xupdate1(limit("z", {}, 9, 9), lims);
+    EXPECT_EQ(s.back().limname, "z");
+    EXPECT_EQ(xupdate1(limit("z", {}, 9, 9), {}).size(), 1u);
+    // The first of two entries for one set prevails; new sets end up in reverse order.
+    auto u = xupdate({limit("x", {}, 10, 10), limit("x", {}, 11, 11), limit("p", {}, 0, 0), limit("q", {}, 0, 0)}, lims);
+    EXPECT_EQ(u[0].limlower, 10);
+    EXPECT_EQ(u[3].limname, "q");
+    EXPECT_EQ(u[4].limname, "p");
+    EXPECT_TRUE(isBlockPart(block("partA", 6, {}), "partA"));
+    EXPECT_FALSE(isBlockPart(course("partA"), "partA"));
+}
+
+// ---- offerings and the term sequence -----------------------------------------------------------
+
+TEST(Offerings, WindowAndOwnTest) {
+    auto hp = baseHP();
+    hp->semseq = {"S1", "S2", "S3"};
+    auto offeredIn = [&](std::optional<When> sy, std::optional<When> fy, When w, bool odd = false) {
+        CourseSpec s;
+        s.name = "A";
+        s.csy = sy;
+        s.cfy = fy;
+        if (odd) s.terms = [](const std::string&, std::int64_t y) { return y % 2 == 1; };
+        return offered(*hp, mkCourse(s), w);
+    };
+    When s2{"S2", 2024};
+    EXPECT_TRUE(offeredIn(s2, s2, s2));  // both ends inclusive
+    EXPECT_FALSE(offeredIn(std::nullopt, When{"S3", 2023}, When{"S1", 2024}));
+    EXPECT_TRUE(offeredIn(std::nullopt, When{"S1", 2025}, When{"S3", 2024}));
+    EXPECT_FALSE(offeredIn(std::nullopt, When{"S1", 2024}, When{"S2", 2024}));
+    EXPECT_FALSE(offeredIn(std::nullopt, When{"S3", 2024}, When{"Sx", 2024}));  // unknown name in the last year
+    EXPECT_TRUE(offeredIn(std::nullopt, When{"S3", 2025}, When{"Sx", 2024}));
+    EXPECT_FALSE(offeredIn(When{"S3", 2024}, std::nullopt, s2));
+    EXPECT_TRUE(offeredIn(std::nullopt, std::nullopt, s2, false));
+    EXPECT_FALSE(offeredIn(std::nullopt, std::nullopt, s2, true));
+    EXPECT_TRUE(offered(*hp, nullCourseOf(3), s2));
+    try {
+        offered(*hp, Dummy("", "", 1, Courses{}), s2);
+        FAIL();
+    } catch (const Fatal& e) {
+        EXPECT_STREQ(e.what(), "No match in record selector cterms");
+    }
+    EXPECT_TRUE(syleq(*hp, std::nullopt, s2));
+    EXPECT_TRUE(syleq(*hp, When{"S1", 2024}, s2));
+    EXPECT_FALSE(syleq(*hp, When{"S3", 2024}, s2));
+
+    CourseSpec odd;
+    odd.name = "O";
+    odd.terms = [](const std::string& t, std::int64_t) { return t == "S1"; };
+    Course o = mkCourse(odd), a = course("A"), b = course("B");
+    EXPECT_EQ(names(courses(*hp, {b, o, a}, s2)), (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(courses(*hp, {}, s2).empty());
+}
+
+TEST(TermSequence, StepsAndFailure) {
+    EXPECT_EQ(nsy({"S1", "S2"}, When{"S1", 2024}), (When{"S2", 2024}));
+    EXPECT_EQ(nsy({"S1", "S2"}, When{"S2", 2024}), (When{"S1", 2025}));
+    EXPECT_EQ(nsy({"Y"}, When{"Y", 2024}), (When{"Y", 2025}));
+    EXPECT_EQ(nsy({"A", "B", "A", "C"}, When{"A", 1}), (When{"B", 1}));
+    try {
+        nsy({"S1"}, When{"S9", 1});
+        FAIL();
+    } catch (const Fatal& e) {
+        EXPECT_STREQ(e.what(), "can't find S9 in nsy/ssq");
+    }
+    // The endless sequence fails only when the bad successor is first needed.
+    Seq<When> bad = nsys({"S1"}, When{"S9", 1});
+    EXPECT_EQ(bad.head(), (When{"S9", 1}));
+    EXPECT_THROW(bad.tail().head(), Fatal);
+    std::vector<When> ws = nsys({"S1", "S2", "S3"}, When{"S2", 2024}).takeVector(4);
+    EXPECT_EQ(ws, (std::vector<When>{{"S2", 2024}, {"S3", 2024}, {"S1", 2025}, {"S2", 2025}}));
+}
+
+// ---- set-limit accounting -------------------------------------------------------------------------
+
+TEST(SetAccounting, CountersAndTotals) {
+    Course a = course("A", 3), b = course("B", 4);
+    Counts c0{{memberOf({"A", "B"}), 0}, {memberOf({"B"}), 1}};
+    Counts c1 = mutexp(c0, a);
+    EXPECT_EQ(c1[0].second, 1);
+    EXPECT_TRUE(mutexok(c1));
+    EXPECT_FALSE(mutexok(mutexp(c0, b)));
+    EXPECT_EQ(mutexsp(c0, {a, b})[0].second, 2);
+    EXPECT_TRUE(mutexok({}));
+
+    SetLimits lims{limit("ab", {"A", "B"}, 5, 7), limit("b", {"B"}, 0, kNoUpperLimit)};
+    EXPECT_EQ(xsofarsp({0, 0}, lims, b), (Sofars{4, 4}));  // full credit in both sets
+    EXPECT_EQ(xsofarspp({1, 1}, lims, {}), (Sofars{1, 1}));
+    EXPECT_EQ(xsofarspp({0, 0}, lims, {a, b}), (Sofars{7, 4}));
+    EXPECT_EQ(xsofarsp({0}, lims, b), (Sofars{4}));  // the common prefix only
+
+    EXPECT_EQ(xnowok(lims, {5, 0}), std::make_pair(true, true));
+    EXPECT_EQ(xnowok(lims, {7, 0}), std::make_pair(true, true));
+    EXPECT_EQ(xnowok(lims, {4, 0}), std::make_pair(false, true));
+    EXPECT_EQ(xnowok(lims, {8, 0}), std::make_pair(true, false));
+    EXPECT_TRUE(xerrors(lims, {7, 1000}).empty());
+    auto errs = xerrors(lims, {8, 1000});
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(std::get<1>(errs[0]), "ab");
+    EXPECT_EQ(std::get<2>(errs[0]), 8);
+
+    EXPECT_TRUE(xcouldok(false, 0, lims, {0, 0}));
+    EXPECT_FALSE(xcouldok(false, 0, lims, {8, 0}));
+    EXPECT_TRUE(xcouldok(true, 2, lims, {3, 0}));   // lo - room
+    EXPECT_FALSE(xcouldok(true, 2, lims, {2, 0}));  // lo - room - 1
+    EXPECT_TRUE(xnextok(a, lims, {4, 0}));
+    EXPECT_FALSE(xnextok(b, lims, {4, 0}));
+
+    // A required course changes neither totals nor allowance.
+    EXPECT_TRUE(xnextok2(b, {b}, 1, lims, {4, 0}));
+    // Outside the list: the allowance goes negative, so the set must exceed its minimum by that much.
+    EXPECT_FALSE(xnextok2(a, {}, 1, lims, {4, 0}));  // ab: 7 - 2 = 5 passes; b: 0 - 2 < 0 fails
+    SetLimits only{limit("ab", {"A", "B"}, 5, 100)};
+    EXPECT_TRUE(xnextok2(a, {}, 1, only, {4}));   // 7 - 2 = 5
+    EXPECT_FALSE(xnextok2(a, {}, 1, only, {3}));  // 6 - 2 = 4
+}
+
+TEST(SetAccounting, OverflowStopsWithItsPlace) {
+    SetLimits lims{limit("ab", {"A"}, 0, kNoUpperLimit)};
+    try {
+        xsofarsp({kNoUpperLimit}, lims, course("A", 1));
+        FAIL();
+    } catch (const Fatal& e) {
+        EXPECT_STREQ(e.what(), "credit arithmetic overflow in xsofars'");
+    }
+}
+
+// ---- credit totals per set --------------------------------------------------------------------------
+
+TEST(SetCredits, TotalsAndFigures) {
+    Course a = course("A", 2);
+    EXPECT_EQ(credits({}), 0);
+    EXPECT_EQ(credits({block("s", 6, {}), Dummy("", "", 4, Courses{}), a}), 12);
+    SetLimits lims{limit("x", {"A"}, 24, 24), limit("y", {"Q"}, 0, 0)};
+    EXPECT_TRUE(getsofars({}, {a}).empty());
+    EXPECT_EQ(getsofars(lims, {}), (Sofars{0, 0}));
+    EXPECT_EQ(getsofars(lims, {a, a}), (Sofars{4, 0}));
+    EXPECT_EQ(xcredits(lims, {a}), (Sofars{2, 0}));
+
+    EXPECT_TRUE(outsets(OptionSet{}, Nsym(), {a}).empty());
+    EXPECT_TRUE(outsets(OptionSet{}, incst(a, Nsym()), {a}).empty());
+    Symtree t = inpst(SS{true, "partB", memberOf({"B"})},
+                      inpst(SS{false, "level 1", memberOf({"A"})},
+                            inpst(SS{true, "electives", [](const Course& c) { return c->nameof != "B"; }},
+                                  incst(a, Nsym()))));
+    Course blk = block("partX", 6, {});
+    SetTriples plain = outsets(OptionSet{}, t, {a, blk, a});
+    EXPECT_EQ(plain, (SetTriples{{"electives", 10, {"A", "partX", "A"}}, {"partB", 0, {}}}));
+    SetTriples power = outsets(OptionSet{Options::PowerUser}, t, {a});
+    ASSERT_EQ(power.size(), 3u);
+    EXPECT_EQ(power[1], (SetTriple{"level 1", 2, {"A"}}));
+}
+
+}  // namespace
+}  // namespace vt
