@@ -1,0 +1,227 @@
+#include "planner/phase2.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "catalogue/helpers.h"
+#include "catalogue/text.h"
+#include "planner/rules.h"
+#include "planner/setcredit.h"
+#include "planner/terms.h"
+
+namespace vt {
+
+// The prescribed-set test asks whether some ordering of the sets finds its members in the
+// courses in that order. That holds exactly when the sets can be matched to distinct entries,
+// which a bipartite matching decides without trying every ordering.
+bool setsCovered(const std::vector<CourseSet>& sets, const Courses& courses) {
+    if (sets.empty()) return true;
+    if (sets.size() > courses.size()) return false;
+    const std::size_t n = sets.size();
+    const std::size_t m = courses.size();
+    std::vector<std::vector<std::size_t>> fits(n);
+    for (std::size_t s = 0; s < n; ++s)
+        for (std::size_t e = 0; e < m; ++e)
+            if (sets[s](courses[e])) fits[s].push_back(e);
+    std::vector<std::ptrdiff_t> owner(m, -1);  // entry -> set
+    std::vector<char> seen(m);
+    // Augmenting paths; the sets are few, so the plain recursion is shallow.
+    auto augment = [&](auto&& self, std::size_t s) -> bool {
+        for (std::size_t e : fits[s]) {
+            if (seen[e]) continue;
+            seen[e] = 1;
+            if (owner[e] < 0 || self(self, static_cast<std::size_t>(owner[e]))) {
+                owner[e] = static_cast<std::ptrdiff_t>(s);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t s = 0; s < n; ++s) {
+        std::fill(seen.begin(), seen.end(), 0);
+        if (!augment(augment, s)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+constexpr const char* kWhere = "g12plants";
+
+struct G12Call {
+    HPRef hp;
+    OptionSet opts;
+    Courses secoverse;
+    ChoiceSems choiceSems;
+    Courses prior12;
+    Courses lastCourses;
+    std::int64_t creditSoFar = 0;
+    Sofars xsofars;
+    Sofars ruleSofars;
+    When sem;
+    PPlants pps;
+    Courses commitments;
+};
+using G12CallRef = std::shared_ptr<const G12Call>;
+
+// The values of the term, computed once per call and shared by every node of the level.
+struct G12Term {
+    G12CallRef call;
+    std::vector<CourseSet> termSets;
+    Courses nextsDue;
+    Courses uchoice;
+    Courses uchoice2;
+    std::vector<std::int64_t> shortfalls;
+};
+using G12TermRef = std::shared_ptr<const G12Term>;
+
+Plants single(Plant p) { return Plants::cons(std::move(p), Plants()); }
+
+std::string limitLabel(const SetLimits& lims, const Sofars& xs, const Sofars& rs) {
+    std::string out = "[";
+    std::size_t n = std::min({lims.size(), xs.size(), rs.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += ',';
+        LimitTriple t = t134of4(lims[i]);
+        out += "((" + showString(t.name) + "," + std::to_string(t.lower) + "," + std::to_string(t.upper) + ")," +
+               std::to_string(xs[i]) + "," + std::to_string(rs[i]) + ")";
+    }
+    return out + "]";
+}
+
+// One child of an expanded node: the courses x of the term and the final trees of the next term
+// over the node's partial-plan children.
+Plant child(const G12TermRef& term, const PPlants& ppkids, const Courses& x) {
+    const G12Call& c = *term->call;
+    Lazy<std::string> msg(std::string{});
+    if (c.opts(Options::Debug))
+        msg = lazy([term, x]() -> std::string {
+            const G12Call& cc = *term->call;
+            const SetLimits& lims = cc.hp->setlims;
+            Sofars xs = xsofarspp(cc.xsofars, lims, x);
+            Sofars rs = xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments));
+            return "Partitions: " + showIntList(term->shortfalls) + "\n" + "Limited Sets: " + limitLabel(lims, xs, rs);
+        });
+    G12CallRef call = term->call;
+    Plants kids = Plants::defer([call, ppkids, x]() {
+        const G12Call& cc = *call;
+        const SetLimits& lims = cc.hp->setlims;
+        Courses prior = cc.prior12;
+        prior.insert(prior.end(), x.begin(), x.end());
+        return g12plants(cc.hp, cc.opts, remincs(cc.secoverse, x), cc.choiceSems.rest(), std::move(prior), x,
+                         phase::add(cc.creditSoFar, credits(x), kWhere), xsofarspp(cc.xsofars, lims, x),
+                         xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments)), nsy(cc.hp->semseq, cc.sem),
+                         ppkids, diffCourses(cc.commitments, x));
+    });
+    return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids));
+}
+
+// A partial-plan node with children: the term completed in every admissible way.
+Plants expand(const G12TermRef& term, const PPlant& node) {
+    const G12Call& c = *term->call;
+    const HP& hp = *c.hp;
+    Courses base = ppcourses(node);
+    base.insert(base.end(), term->uchoice2.begin(), term->uchoice2.end());
+    Counts counts = mutexsp(mutex0(hp), base);
+    if (!mutexok(counts)) return single(mkBadPlant(g12reason::kMutex));
+
+    std::int64_t fill = phase::sub(ppunspec(node), credits(term->uchoice2), kWhere);
+    Seq<Courses> cands =
+        g12sems(c.hp, fill, diffCourses(c.secoverse, term->nextsDue), base, c.sem, c.prior12,
+                phase::add(c.creditSoFar, credits(base), kWhere), xsofarspp(c.xsofars, hp.setlims, base),
+                xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
+                diffCourses(c.commitments, base), std::move(counts));
+    Seq<Courses> passing = filter(std::move(cands), [term](const Courses& cand) {
+        return setsCovered(term->termSets, diffCourses(cand, term->uchoice));
+    });
+    PPlants below = ppkids(node);
+    return map(std::move(passing), [term, below](const Courses& x) { return child(term, below, x); });
+}
+
+// The end of a complete partial plan: the set limits and the commitments decide.
+Plants endOfPlan(const G12Call& c) {
+    const SetLimits& lims = c.hp->setlims;
+    auto [minima, maxima] = xnowok(lims, c.xsofars);
+    if (!minima && !maxima) return single(mkBadPlant(g12reason::kBothLimits));
+    if (!minima) return single(mkBadPlant(g12reason::kMinima));
+    if (!maxima) return single(mkBadPlant(g12reason::kMaxima));
+    if (!c.commitments.empty()) return single(mkBadPlant(g12reason::kCommitments));
+    SetTriples sets;
+    std::size_t n = std::min(lims.size(), c.xsofars.size());
+    for (std::size_t i = 0; i < n; ++i) sets.push_back(SetTriple{t1of4(lims[i]), c.xsofars[i], {std::string()}});
+    return single(mkEndPlant(Lazy<bool>(false), c.creditSoFar, Lazy<SetTriples>(std::move(sets))));
+}
+
+// What one partial-plan node of the level contributes.
+Plants contribution(const G12TermRef& term, const PPlant& node) {
+    switch (node.kind()) {
+        case PPlantKind::BadPPlant:
+            return single(mkBadPlant(reason(node)));
+        case PPlantKind::EndPPlant:
+            return endOfPlan(*term->call);
+        case PPlantKind::PPlant:
+            break;
+    }
+    if (ppkids(node).isEmpty()) return Plants();
+    return expand(term, node);
+}
+
+Plants level(const G12CallRef& call) {
+    const G12Call& c = *call;
+    // 1. Nothing to follow.
+    if (c.pps.isEmpty()) return Plants();
+    const HP& hp = *c.hp;
+
+    auto term = std::make_shared<G12Term>();
+    term->call = call;
+    term->termSets = c.choiceSems.firstSets();
+    term->nextsDue = nubCourses(phase::nextsOf(c.lastCourses));
+    Courses fixed;
+    for (const Course& t : c.choiceSems.firstCourses())
+        if (!isNullC(t)) fixed.push_back(t);
+    fixed.insert(fixed.end(), term->nextsDue.begin(), term->nextsDue.end());
+    term->uchoice = nubCourses(fixed);
+    term->uchoice2 = diffCourses(term->uchoice, priosfrom(hp, term->uchoice));
+
+    // 2. The checks of the whole term.
+    for (const Course& u : term->uchoice2)
+        if (!offered(hp, u, c.sem)) return single(mkBadPlant(g12reason::kNotScheduled + showWhen(c.sem)));
+    for (const Course& u : term->uchoice)
+        if (elemCourse(u, c.prior12) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(c.prior12, pcs(u)))
+            return single(mkBadPlant(g12reason::kInadmissible));
+    term->shortfalls = phase::shortfalls(hp.partitions, hp.setlims, c.xsofars);
+    std::int64_t missing = phase::sub(hp.totalC, c.creditSoFar, kWhere);
+    if (missing < phase::sum(term->shortfalls, kWhere))
+        return single(mkBadPlant(g12reason::kPartitions + showIntList(term->shortfalls)));
+
+    // 3. The contributions of the nodes, in order, as the consumer asks for them.
+    G12TermRef t = std::move(term);
+    return concatAll(map(c.pps, [t](const PPlant& node) { return contribution(t, node); }));
+}
+
+}  // namespace
+
+Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceSems, Courses prior12,
+                 Courses lastCourses, std::int64_t creditSoFar, Sofars xsofars, Sofars ruleSofars, When sem,
+                 PPlants pps, Courses commitments) {
+    auto call = std::make_shared<G12Call>();
+    call->hp = std::move(hp);
+    call->opts = opts;
+    call->secoverse = std::move(secoverse);
+    call->choiceSems = std::move(choiceSems);
+    call->prior12 = std::move(prior12);
+    call->lastCourses = std::move(lastCourses);
+    call->creditSoFar = creditSoFar;
+    call->xsofars = std::move(xsofars);
+    call->ruleSofars = std::move(ruleSofars);
+    call->sem = std::move(sem);
+    call->pps = std::move(pps);
+    call->commitments = std::move(commitments);
+    G12CallRef ref = std::move(call);
+    return Plants::defer([ref]() { return level(ref); });
+}
+
+}  // namespace vt

@@ -1,0 +1,50 @@
+#pragma once
+// The final generation phase: final plan trees grown over the partial plans, one study term per
+// level.
+//
+// A call stands for one study term of one path. It takes the partial-plan nodes the primary
+// phase offers for the term and returns the final plan nodes: the term's secondary must-do
+// courses are scheduled, each node's unspecified credit is filled exactly with further courses,
+// and every complete partial plan is closed with its set-limit and commitment checks. Nothing is
+// computed before a consumer asks: the term checks when the first node is asked for, each node's
+// children one at a time, a child's label when read and its next level when first examined.
+#include <cstdint>
+
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+#include "core/seq.h"
+#include "planner/offer.h"
+#include "planner/phase1.h"
+#include "planner/plant.h"
+#include "planner/setcount.h"
+
+namespace vt {
+
+namespace g12reason {
+inline constexpr const char* kNotScheduled = "mustdoCourses (2ry) member not scheduled for";
+inline constexpr const char* kInadmissible =
+    "mustdoCourses (2ry) member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
+    "g12plants";
+inline constexpr const char* kPartitions = "#partitions foreshadowed undoable in g12plants: ";
+inline constexpr const char* kMutex = "mutex requirement violated by cs++uchoice2 in g12plant";
+inline constexpr const char* kBothLimits = "result doesn't make both set limits (minima or maxima)";
+inline constexpr const char* kMinima = "result doesn't make set limits (minima)";
+inline constexpr const char* kMaxima = "result doesn't make set limits (maxima)";
+inline constexpr const char* kCommitments = "commitments still somehow not satisfied";
+}  // namespace g12reason
+
+// The final plan nodes of the study term sem for one path.
+//   secoverse: the courses still available to this phase
+//   prior12: prior study, then the courses of every term already planned on this path
+//   pps: the partial-plan nodes for sem
+//   commitments: the commitments not yet scheduled on this path
+// The end nodes built here carry the validity flag false: validation judges every plan afresh.
+Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceSems, Courses prior12,
+                 Courses lastCourses, std::int64_t creditSoFar, Sofars xsofars, Sofars ruleSofars, When sem,
+                 PPlants pps, Courses commitments);
+
+// Whether every set can be given its own entry of the courses, each entry a member of its set
+// (the order of the sets does not matter).
+bool setsCovered(const std::vector<CourseSet>& sets, const Courses& courses);
+
+}  // namespace vt
