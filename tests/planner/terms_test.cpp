@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "core/failure.h"
+#include "fixture.h"
+#include "planner/terms.h"
+
+namespace vt {
+namespace {
+using namespace vt::testing;
+
+std::vector<std::string> show(const Seq<Choice1>& s) {
+    std::vector<std::string> out;
+    for (const Choice1& c : s) {
+        std::string t;
+        for (const Course& x : c.first) t += x->nameof;
+        out.push_back(t + "/" + std::to_string(c.second));
+    }
+    return out;
+}
+std::vector<std::string> show(const Seq<Courses>& s) {
+    std::vector<std::string> out;
+    for (const Courses& cs : s) {
+        std::string t;
+        for (const Course& x : cs) t += x->nameof;
+        out.push_back(t);
+    }
+    return out;
+}
+
+const When kTerm{"S1", 2024};
+
+struct G1 {
+    std::shared_ptr<HP> hp = baseHP();
+    Courses available;
+    std::int64_t allowance = 0;
+    Courses commitments;
+    std::int64_t extraUnspec = 0, extraLoad = 0;
+    Courses planCourses;
+    std::int64_t planCredit = 80;  // R = 20
+    Sofars sofars, sofars2;
+    Courses mustdo;
+    std::int64_t mustdoCredit = 0;
+    Counts counts;
+    Seq<Choice1> run() const {
+        return g1semsH(hp, {available, allowance}, {commitments, extraUnspec, extraLoad}, kTerm, planCourses, planCredit,
+                       sofars, sofars2, mustdo, mustdoCredit, counts);
+    }
+};
+
+TEST(FirstPhase, LoadsFromTheLargestDown) {
+    G1 g;
+    g.hp->creditPerSem = 4;
+    g.hp->minCPS = 2;
+    g.available = {course("A"), course("B")};
+    g.allowance = 2;
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AB/0", "A/2", "B/2", "A/0", "B/0", "/2"}));
+    g.allowance = 0;
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AB/0", "A/0", "B/0"}));
+}
+
+TEST(FirstPhase, LoadBounds) {
+    // creditPerSem 8, minCPS 6, creditDelta 2; loads seen through the leftover of the empty choice.
+    struct Case {
+        std::int64_t commitmentCredit, R, minCPS;
+        std::vector<std::int64_t> loads;
+    };
+    const std::vector<Case> cases = {
+        {0, 20, 6, {8, 6}}, {3, 20, 6, {5, 3}}, {3, 4, 6, {4}}, {0, 2, 6, {2}},
+        {0, 0, 6, {0}},     {0, 20, 0, {8, 6, 4, 2, 0}},        {3, 20, 0, {5, 3, 1}},
+        {0, 20, 9, {}},  // the lower load above the upper: nothing, not even the commitments
+    };
+    for (const Case& c : cases) {
+        G1 g;
+        g.hp->minCPS = c.minCPS;
+        g.allowance = 100;
+        if (c.commitmentCredit) g.commitments = {course("K", c.commitmentCredit)};
+        g.planCredit = g.hp->totalC - c.R;
+        std::vector<std::int64_t> loads;
+        for (const Choice1& a : g.run()) loads.push_back(a.second);
+        EXPECT_EQ(loads, c.loads) << c.commitmentCredit << " " << c.R << " " << c.minCPS;
+    }
+}
+
+TEST(FirstPhase, GateCommitmentsAndExtras) {
+    G1 g;
+    g.available = {course("A", 8)};
+    g.mustdoCredit = 21;  // more than R = 20
+    EXPECT_TRUE(g.run().isEmpty());
+    g.mustdoCredit = 0;
+    g.hp->setlims = {limit("s", {}, 0, 4)};
+    g.sofars = {5};
+    EXPECT_TRUE(g.run().isEmpty());
+    g.sofars = {4};
+    g.sofars2 = {0};
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"A/0"}));
+
+    // Commitments head every alternative and are never chosen again; extraUnspec is added to the
+    // leftover; extraLoad takes room but belongs to no alternative.
+    G1 h;
+    Course k = course("K", 2);
+    h.commitments = {k};
+    h.available = {k, course("A", 2), course("B", 4)};
+    h.extraUnspec = 1;
+    h.extraLoad = 1;
+    // F = 4: loads 4 and 2.
+    EXPECT_EQ(show(h.run()), (std::vector<std::string>{"KB/1", "KA/1"}));
+}
+
+TEST(FirstPhase, CandidatesAndFinalTest) {
+    Course a = course("A");
+    CourseSpec notNow;
+    notNow.name = "N";
+    notNow.terms = [](const std::string& t, std::int64_t) { return t != "S1"; };
+    CourseSpec needsA;
+    needsA.name = "P";
+    needsA.pcs = {PC{{Named(a)}, {}}};
+    CourseSpec withA;
+    withA.name = "Q";
+    withA.pcs = {PC{{}, {Named(a)}}};
+    CourseSpec clash;
+    clash.name = "X";
+    clash.incs = {a};
+    G1 g;
+    g.hp->creditPerSem = 4;
+    g.hp->minCPS = 4;
+    g.available = {mkCourse(notNow), mkCourse(needsA), a, mkCourse(withA), mkCourse(clash), course("B")};
+    // N is not offered, P needs A in an earlier term, Q needs A in the same term, X clashes with A.
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AQ/0", "AB/0", "XB/0"}));
+    // With A taken before: P may come; Q is satisfied; X clashes in either direction.
+    g.planCourses = {a};
+    g.available = {mkCourse(needsA), mkCourse(withA), mkCourse(clash), course("B")};
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"PQ/0", "PB/0", "QB/0"}));
+    CourseSpec clashB;
+    clashB.name = "Y";
+    clashB.incs = {course("B")};
+    g.planCourses = {mkCourse(clashB)};
+    g.available = {course("B"), course("C"), course("D")};
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"CD/0"}));
+    // A commitment that fails the final test empties every load.
+    CourseSpec lonely;
+    lonely.name = "L";
+    lonely.pcs = {PC{{}, {Named(course("Z"))}}};
+    g.planCourses = {};
+    g.commitments = {mkCourse(lonely)};
+    g.hp->creditPerSem = 6;
+    EXPECT_TRUE(g.run().isEmpty());
+}
+
+TEST(FirstPhase, LaterLoadsWaitAndBadStepStops) {
+    int admitted = 0;
+    G1 g;
+    Courses many;
+    for (int i = 0; i < 10; ++i) {
+        CourseSpec s;
+        s.name = "C" + std::to_string(i);
+        s.terms = [&admitted](const std::string&, std::int64_t) { ++admitted; return true; };
+        many.push_back(mkCourse(s));
+    }
+    g.available = many;
+    g.hp->minCPS = 0;
+    std::vector<Choice1> first = g.run().takeVector(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].first.size(), 4u);
+    EXPECT_EQ(admitted, 10);  // the candidate list, once; no second load started
+
+    G1 bad;
+    bad.hp->creditDelta = 0;
+    bad.available = {course("A")};
+    Seq<Choice1> s = bad.run();  // nothing computed yet
+    try {
+        s.isEmpty();
+        FAIL();
+    } catch (const Fatal& e) {
+        EXPECT_STREQ(e.what(), "creditDelta must be positive in g1semsH, got 0");
+    }
+    bad.hp->creditDelta = -2;
+    EXPECT_THROW(bad.run().isEmpty(), Fatal);
+}
+
+struct G12 {
+    std::shared_ptr<HP> hp = baseHP();
+    std::int64_t load = 4;
+    Courses available;
+    Courses commitments;
+    Courses planCourses;
+    std::int64_t planCredit = 80;
+    Sofars sofars, sofars2;
+    Courses mustdo;
+    Counts counts;
+    Seq<Courses> run() const {
+        return g12sems(hp, load, available, commitments, kTerm, planCourses, planCredit, sofars, sofars2, mustdo,
+                       counts);
+    }
+};
+
+TEST(SecondPhase, ExactFillsBehindTheCommitments) {
+    Course d = course("D");
+    G12 g;
+    g.commitments = {d};
+    g.available = {course("A"), course("B"), course("C")};
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"DAB", "DAC", "DBC"}));
+    CourseSpec b;
+    b.name = "B";
+    b.incs = {d};
+    g.available = {course("A"), mkCourse(b), course("C")};
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"DAC"}));
+
+    G12 z;
+    z.load = 0;
+    EXPECT_EQ(show(z.run()), (std::vector<std::string>{""}));
+    z.load = -3;
+    z.commitments = {d};
+    EXPECT_EQ(show(z.run()), (std::vector<std::string>{"D"}));
+    z.load = 4;
+    z.available = {course("A", 3)};
+    EXPECT_TRUE(z.run().isEmpty());
+}
+
+TEST(SecondPhase, CreditWindows) {
+    G12 g;
+    g.available = {course("A"), course("B")};
+    g.hp->setlims = {limit("s", {"A", "B"}, 10, 30)};
+    g.sofars = {31};
+    g.sofars2 = {0};
+    EXPECT_TRUE(g.run().isEmpty());  // a maximum already exceeded
+    // R = 20 reaches the minimum from sofars, but the allowance (R less the must-do credit) cannot
+    // from sofars2.
+    g.sofars = {0};
+    g.sofars2 = {0};
+    g.mustdo = {course("M", 12)};
+    EXPECT_TRUE(g.run().isEmpty());
+    g.mustdo = {};
+    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AB"}));
+}
+
+}  // namespace
+}  // namespace vt
