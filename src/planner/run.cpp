@@ -293,15 +293,14 @@ const Courses& PlanRun::secoverse() const {
 }
 
 // ---- the plan forests ------------------------------------------------------------------------------
-// The forests are walked only while the run lasts; their first cells reach back into the run.
+// A forest takes the run's values when it is made and holds them itself, so it can be walked
+// whatever becomes of the run; its nodes are generated only as a consumer walks it.
 
 const PPlants& PlanRun::phase1Plants() const {
     return memo(phase1_, [&] {
-        return PPlants::defer([this]() {
-            return g1plantsH(runParams(), in_.opts, {prioverse(), credits(secoverse())}, choiceSems(), rulePriors(),
-                             Courses{}, priorCredit(), priorSofars(), ruleSofars(), in_.start, maxDuration(),
-                             gen1Commitments(), credits(gen1Commitments()));
-        });
+        return g1plantsH(runParams(), in_.opts, {prioverse(), credits(secoverse())}, choiceSems(), rulePriors(),
+                         Courses{}, priorCredit(), priorSofars(), ruleSofars(), in_.start, maxDuration(),
+                         gen1Commitments(), credits(gen1Commitments()));
     });
 }
 
@@ -318,20 +317,16 @@ const Plants& PlanRun::convertedPartials() const {
 
 const Plants& PlanRun::phase2Plants() const {
     return memo(phase2_, [&] {
-        return Plants::defer([this]() {
-            return g12plants(runParams(), in_.opts, secoverse(), choiceSems(), rulePriors(), Courses{}, priorCredit(),
-                             priorSofars(), ruleSofars(), in_.start, partialPlants(), commitments());
-        });
+        return g12plants(runParams(), in_.opts, secoverse(), choiceSems(), rulePriors(), Courses{}, priorCredit(),
+                         priorSofars(), ruleSofars(), in_.start, partialPlants(), commitments());
     });
 }
 
 const Plants& PlanRun::validPlants() const {
     return memo(valid_, [&] {
-        return Plants::defer([this]() {
-            const HPRef& hp = runParams();
-            return vnodes(vplantsH(hp, in_.opts, hp->threshold, 0, std::make_shared<const Courses>(rulePriors()),
-                                   in_.symtab, phase2Plants()));
-        });
+        const HPRef& hp = runParams();
+        return vnodes(vplantsH(hp, in_.opts, hp->threshold, 0, std::make_shared<const Courses>(rulePriors()),
+                               in_.symtab, phase2Plants()));
     });
 }
 

@@ -1,0 +1,166 @@
+#pragma once
+// A small catalogue for the planning-run tests: five courses over the terms s1 and s2, two
+// limited sets, a priority set and a validity rule.
+//
+//   A  2  offered in s1 only
+//   B  2  needs A in an earlier term
+//   C  2  any term
+//   D  2  offered in s2 only
+//   E  2  any term, incompatible with C
+//   core  = {A, B}     limits 4..4, the priority list's only entry
+//   extra = {C, D, E}  limits 2..4
+//   a plan is valid when it holds no C; total credit 8, 4 per term, at least 2, steps of 2
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/elements.h"
+#include "catalogue/params.h"
+#include "catalogue/printfile.h"
+#include "catalogue/symtab.h"
+#include "core/interrupt.h"
+#include "planner/plant.h"
+#include "planner/run.h"
+#include "platform/console.h"
+
+namespace vt::runtest {
+
+inline OfferTest onlyIn(std::string term) {
+    return [term](const std::string& t, std::int64_t) { return t == term; };
+}
+inline OfferTest always() {
+    return [](const std::string&, std::int64_t) { return true; };
+}
+
+inline Course plain(const std::string& name, std::int64_t credit, OfferTest terms, Lazy<Courses> incs = Courses{},
+                    std::vector<PC> pcs = {}, Lazy<Courses> nexts = Courses{}) {
+    return PlainCourse(name, name, credit, std::move(incs), Lazy<std::vector<PC>>(std::move(pcs)), std::move(terms),
+                       std::nullopt, std::nullopt, std::move(nexts), Lazy<Courses>(Courses{}));
+}
+
+inline CourseSet members(std::vector<std::string> ns) {
+    return [ns](const Course& c) {
+        if (!isCourseC(c) && !isBlockC(c)) return false;
+        for (const auto& n : ns)
+            if (c->nameof == n) return true;
+        return false;
+    };
+}
+
+inline std::vector<std::string> names(const Courses& cs) {
+    std::vector<std::string> out;
+    for (const Course& c : cs) out.push_back(c->nameof);
+    return out;
+}
+
+struct Catalogue {
+    Course A, B, C, D, E;
+    Symtree symtab = Nsym();
+    HP hp;
+
+    Catalogue() {
+        A = plain("A", 2, onlyIn("s1"));
+        B = plain("B", 2, always(), Courses{}, {PC{{Named(A)}, {}}});
+        C = plain("C", 2, always());
+        D = plain("D", 2, onlyIn("s2"));
+        E = plain("E", 2, always(), Courses{C});
+        CourseSet core = members({"A", "B"});
+        CourseSet extra = members({"C", "D", "E"});
+        for (const Course& c : {A, B, C, D, E}) symtab = incst(c, symtab);
+        symtab = inpst(SS{true, "core", core}, symtab);
+        symtab = inpst(SS{true, "extra", extra}, symtab);
+        hp.valid = [](const Courses& cs) {
+            for (const Course& c : cs)
+                if (isCourseC(c) && c->nameof == "C") return false;
+            return true;
+        };
+        hp.totalC = 8;
+        hp.setlims = {SetLimit{"core", core, 4, 4}, SetLimit{"extra", extra, 2, 4}};
+        hp.creditPerSem = 4;
+        hp.minCPS = 2;
+        hp.threshold = 0;
+        hp.creditDelta = 2;
+        hp.universe = {A, B, C, D, E};
+        hp.semseq = {"s1", "s2"};
+        hp.priorities = {CourseOrSet{NamedSet{"core", core}}};
+        hp.ctxpre = "#";
+    }
+};
+
+// What the navigator entry received.
+struct NavCall {
+    bool called = false;
+    bool validOnly = false;
+    Plants forest;
+    std::vector<When> firstTerms;
+    std::vector<std::string> priors;
+    std::string schemaText;
+};
+
+// A console over string streams with recording navigator operations.
+struct Console {
+    std::ostringstream out;
+    std::ostringstream err;
+    ScriptedInput in;
+    std::shared_ptr<NavCall> nav = std::make_shared<NavCall>();
+    std::shared_ptr<std::vector<std::pair<bool, Plant>>> listed = std::make_shared<std::vector<std::pair<bool, Plant>>>();
+    std::function<void(const Plants&)> onNavigate;  // runs inside the navigator entry
+    PrintFile returned = PrintFile::unopened("returned-by-navigator");
+
+    explicit Console(std::string input = "") : in(std::move(input)) {}
+
+    RunConsole console() {
+        auto nav_ = nav;
+        auto listed_ = listed;
+        auto hook = onNavigate;
+        PrintFile back = returned;
+        Dplants dplants = [nav_, hook, back](bool validOnly, HPRef, const Symtree&, OptionSet, const Courses& priors,
+                                             Seq<When> terms, Plants forest, const std::string& text,
+                                             PrintFile) -> std::pair<DPX, PrintFile> {
+            nav_->called = true;
+            nav_->validOnly = validOnly;
+            nav_->forest = forest;
+            nav_->firstTerms = terms.takeVector(3);
+            nav_->priors = names(priors);
+            nav_->schemaText = text;
+            if (hook) hook(forest);
+            return {DPX::Dok, back};
+        };
+        Dplanc dplanc = [listed_](std::ostream& o, bool validOnly, const std::vector<Courses>& above, OptionSet,
+                                  const Plant& tree) {
+            listed_->emplace_back(validOnly, tree);
+            o << "<tree " << above.size() << ">";
+        };
+        return RunConsole{out, err, in, std::move(dplants), std::move(dplanc)};
+    }
+};
+
+// The courses of the first complete plan of a forest, term by term; with validOnly the walk
+// passes only flagged nodes, as the navigator's search does.
+inline std::vector<std::vector<std::string>> firstPlan(const Plants& forest, bool validOnly) {
+    std::vector<std::vector<std::string>> path;
+    Plants level = forest;
+    for (;;) {
+        bool descended = false;
+        for (const Plant& p : level) {
+            if (isEndPlant(p)) return path;
+            if (!isPlant(p) || (validOnly && !pflag(p))) continue;
+            path.push_back(names(pcourses(p)));
+            level = pkids(p);
+            descended = true;
+            break;
+        }
+        if (!descended) return {};
+    }
+}
+
+struct InterruptReset {
+    ~InterruptReset() {
+        test_hooks::interruptAtPoll(0);
+        clearInterrupt();
+    }
+};
+
+}  // namespace vt::runtest
