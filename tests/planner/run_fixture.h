@@ -40,6 +40,19 @@ inline Course plain(const std::string& name, std::int64_t credit, OfferTest term
                        std::nullopt, std::nullopt, std::move(nexts), Lazy<Courses>(Courses{}));
 }
 
+// A course whose record lives in the arena, so records may refer to each other in a cycle.
+inline Course cyclic(CourseArena& arena, const std::string& name, Lazy<Courses> incs, Lazy<Courses> nexts) {
+    CourseRec r;
+    r.kind = CourseKind::Course;
+    r.dispname = name;
+    r.nameof = name;
+    r.credit = 2;
+    r.incs = std::move(incs);
+    r.cterms = always();
+    r.nexts = std::move(nexts);
+    return arena.add(std::move(r));
+}
+
 inline CourseSet members(std::vector<std::string> ns) {
     return [ns](const Course& c) {
         if (!isCourseC(c) && !isBlockC(c)) return false;

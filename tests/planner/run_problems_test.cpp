@@ -37,13 +37,14 @@ TEST(OfferProblems, LinesAndFollowOnsAreTestedTermByTerm) {
 
 TEST(OfferProblems, AFollowOnCycleIsReportedOnceAndEndsTheWalk) {
     Catalogue cat;
+    CourseArena arena;
     auto holder = std::make_shared<Courses>();
-    Course q = plain("Q", 2, always(), Courses{}, {}, Lazy<Courses>([holder] { return *holder; }));
-    Course p = plain("P", 2, always(), Courses{}, {}, Courses{q});
+    Course q = cyclic(arena, "Q", Courses{}, Lazy<Courses>([holder] { return *holder; }));
+    Course p = cyclic(arena, "P", Courses{}, Courses{q});
     holder->push_back(p);
     EXPECT_EQ(choiceOfferProblems(cat.hp, When{"s1", 2021}, {{p}}), "schema choice course: P not offered in: 2022/s1\n");
     auto selfHolder = std::make_shared<Courses>();
-    Course loop = plain("L", 2, always(), Courses{}, {}, Lazy<Courses>([selfHolder] { return *selfHolder; }));
+    Course loop = cyclic(arena, "L", Courses{}, Lazy<Courses>([selfHolder] { return *selfHolder; }));
     selfHolder->push_back(loop);
     EXPECT_EQ(choiceOfferProblems(cat.hp, When{"s1", 2021}, {{loop}}),
               "schema choice course: L not offered in: 2021/s2\n");
@@ -74,8 +75,9 @@ TEST(ConfigProblems, MutualIncompatibilityIsFoundFromEitherSideAndOnItself) {
     EXPECT_TRUE(mutuallyIncompatible({cat.C, cat.E}));
     EXPECT_TRUE(mutuallyIncompatible({cat.E, cat.C}));
     EXPECT_FALSE(mutuallyIncompatible({cat.A, cat.C}));
+    CourseArena arena;
     auto holder = std::make_shared<Courses>();
-    Course self = plain("S", 2, always(), Lazy<Courses>([holder] { return *holder; }));
+    Course self = cyclic(arena, "S", Lazy<Courses>([holder] { return *holder; }), Courses{});
     holder->push_back(self);
     EXPECT_TRUE(mutuallyIncompatible({self}));
 }

@@ -87,10 +87,11 @@ TEST(MaxDurationFailures, ZeroDivisorsStopTheRunNamingTheValue) {
 }
 
 TEST(CloseUnder, AddsSuccessorsPassByPassAndEndsOnACycle) {
+    CourseArena arena;
     auto holder = std::make_shared<Courses>();
-    Course c = plain("C", 1, always(), Courses{}, {}, Lazy<Courses>([holder] { return Courses{(*holder)[0]}; }));
-    Course b = plain("B", 1, always(), Courses{}, {}, Courses{c});
-    Course a = plain("A", 1, always(), Courses{}, {}, Courses{b});
+    Course c = cyclic(arena, "C", Courses{}, Lazy<Courses>([holder] { return *holder; }));
+    Course b = cyclic(arena, "B", Courses{}, Courses{c});
+    Course a = cyclic(arena, "A", Courses{}, Courses{b});
     holder->push_back(a);  // C is followed by A again
     Course x = plain("X", 1, always());
     EXPECT_EQ(names(closeUnder(nexts, {a})), (Names{"A", "B", "C"}));
