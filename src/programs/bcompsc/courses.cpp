@@ -46,7 +46,7 @@ const std::vector<Row>& rows() {
         {19, "CGRF3110", nullptr, 2, Offer::S2, {{{18}}}, {}, {}},
         {20, "CGRF3120", nullptr, 2, Offer::S2, {{{18, 84}}, {{18, 85}}}, {}, {}},
         // CALV: computing: algorithms, languages and verification
-        {21, "CALV2110", nullptr, 2, Offer::S1, {{{35, 74}}}, {}, {}},
+        {21, "CALV2110", nullptr, 2, Offer::S2, {{{35}}}, {}, {}},
         {22, "CALV3110", nullptr, 2, Offer::S1, {{{21}}}, {}, {}},
         {23, "CALV3120", nullptr, 2, Offer::S1, {{{21}}}, {}, {}},
         {24, "CALV3130", nullptr, 2, Offer::S1, {{{21, 38}}}, {}, {}},
@@ -138,7 +138,7 @@ const std::vector<Row>& rows() {
         {102, "SFTQ2120", nullptr, 2, Offer::S2, {{{35}}}, {}, {}},
         // PHLQ: philosophy
         {103, "PHLQ3110", nullptr, 2, Offer::S2, {}, {}, {}},
-        {104, "PHLQ2110", nullptr, 2, Offer::S2, {{{74}}}, {}, {}},
+        {104, "PHLQ2110", nullptr, 2, Offer::S1, {{{74, 35}}}, {}, {}},
         // AERV: aerospace studies
         {105, "AERV1110", nullptr, 2, Offer::S1S2, {}, {}, {}},
         // BIOQ: biology
