@@ -10,15 +10,6 @@ namespace vt {
 namespace {
 using namespace vt::testing;
 
-std::string fatalText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Fatal& e) {
-        return e.what();
-    }
-    return "<no failure>";
-}
-
 TEST(CourseIdentity, OnlyPlainCoursesWithEqualKeysAreEqual) {
     Course a = plain("COURSE-A", 6, {}, "Shown A");
     Course a2 = plain("COURSE-A", 12, {plain("X")}, "Other display");

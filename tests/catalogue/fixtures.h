@@ -1,9 +1,23 @@
 #pragma once
 // Small catalogue fixtures shared by the catalogue tests.
+#include <functional>
+#include <string>
+
 #include "catalogue/course.h"
+#include "core/failure.h"
 #include "catalogue/params.h"
 
 namespace vt::testing {
+
+// The text of the Fatal failure that f stops with ("<no failure>" when it does not stop).
+inline std::string fatalText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Fatal& e) {
+        return e.what();
+    }
+    return "<no failure>";
+}
 
 inline OfferTest always() {
     return [](const std::string&, std::int64_t) { return true; };

@@ -12,15 +12,6 @@ namespace vt {
 namespace {
 using namespace vt::testing;
 
-std::string fatalText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Fatal& e) {
-        return e.what();
-    }
-    return "<no failure>";
-}
-
 SS set(const std::string& name, bool pub) {
     return SS{pub, name, [name](const Course& c) { return c->nameof.rfind(name, 0) == 0; }};
 }

@@ -9,6 +9,8 @@
 #include "catalogue/helpers.h"
 #include "catalogue/params.h"
 #include "core/interrupt.h"
+#include "core/seq.h"
+#include "planner/subsets.h"
 
 namespace vt::testing {
 
@@ -79,5 +81,26 @@ struct InterruptGuard {
         clearInterrupt();
     }
 };
+
+// "AB/0" for a first-phase choice of A and B with nothing left over.
+inline std::vector<std::string> showChoices(const Seq<Choice1>& s) {
+    std::vector<std::string> out;
+    for (const Choice1& c : s) {
+        std::string t;
+        for (const Course& x : c.first) t += x->nameof;
+        out.push_back(t + "/" + std::to_string(c.second));
+    }
+    return out;
+}
+// "AB" for a final-phase choice of A and B.
+inline std::vector<std::string> showChoices(const Seq<Courses>& s) {
+    std::vector<std::string> out;
+    for (const Courses& cs : s) {
+        std::string t;
+        for (const Course& x : cs) t += x->nameof;
+        out.push_back(t);
+    }
+    return out;
+}
 
 }  // namespace vt::testing

@@ -10,26 +10,6 @@ namespace vt {
 namespace {
 using namespace vt::testing;
 
-// "AB/0" for a first-phase choice of A and B with nothing left over.
-std::vector<std::string> show1(const Seq<Choice1>& s) {
-    std::vector<std::string> out;
-    for (const Choice1& c : s) {
-        std::string t;
-        for (const Course& x : c.first) t += x->nameof;
-        out.push_back(t + "/" + std::to_string(c.second));
-    }
-    return out;
-}
-std::vector<std::string> show12(const Seq<Courses>& s) {
-    std::vector<std::string> out;
-    for (const Courses& cs : s) {
-        std::string t;
-        for (const Course& x : cs) t += x->nameof;
-        out.push_back(t);
-    }
-    return out;
-}
-
 struct Sub1 {
     Courses seen;
     Counts counts;
@@ -56,10 +36,10 @@ struct Sub12 {
 
 TEST(Subsets, OrderIsDepthFirstIncludeBeforeSkip) {
     Courses abc{course("A"), course("B"), course("C")};
-    EXPECT_EQ(show1(Sub1{}.run(abc, 4, 2)), (std::vector<std::string>{"AB/0", "AC/0", "A/2", "BC/0", "B/2", "C/2"}));
-    EXPECT_EQ(show1(Sub1{}.run(abc, 4, 4)),
+    EXPECT_EQ(showChoices(Sub1{}.run(abc, 4, 2)), (std::vector<std::string>{"AB/0", "AC/0", "A/2", "BC/0", "B/2", "C/2"}));
+    EXPECT_EQ(showChoices(Sub1{}.run(abc, 4, 4)),
               (std::vector<std::string>{"AB/0", "AC/0", "A/2", "BC/0", "B/2", "C/2", "/4"}));
-    EXPECT_EQ(show12(Sub12{}.run(abc, 4, 100)), (std::vector<std::string>{"AB", "AC", "BC"}));
+    EXPECT_EQ(showChoices(Sub12{}.run(abc, 4, 100)), (std::vector<std::string>{"AB", "AC", "BC"}));
 }
 
 TEST(Subsets, LoadsAndEmptyCandidates) {
@@ -78,13 +58,13 @@ TEST(Subsets, LoadsAndEmptyCandidates) {
         {2, 0, {course("H", 5), course("L", 2)}, {"L/0"}, {"L"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(show1(Sub1{}.run(c.cands, c.load, c.allowance)), c.one) << c.load;
-        EXPECT_EQ(show12(Sub12{}.run(c.cands, c.load, c.allowance)), c.twelve) << c.load;
+        EXPECT_EQ(showChoices(Sub1{}.run(c.cands, c.load, c.allowance)), c.one) << c.load;
+        EXPECT_EQ(showChoices(Sub12{}.run(c.cands, c.load, c.allowance)), c.twelve) << c.load;
     }
     // Once the load is reached, later candidates (zero-credit ones too) are not added; a zero-credit
     // candidate is otherwise included first and skipped second.
     Courses zero{course("Z", 0), course("A", 2), course("Y", 0)};
-    EXPECT_EQ(show12(Sub12{}.run(zero, 2, 10)), (std::vector<std::string>{"ZA", "A"}));
+    EXPECT_EQ(showChoices(Sub12{}.run(zero, 2, 10)), (std::vector<std::string>{"ZA", "A"}));
 }
 
 TEST(Subsets, AdmissionTests) {
@@ -101,21 +81,21 @@ TEST(Subsets, AdmissionTests) {
     // Never together with a commitment or an earlier choice.
     Sub1 s;
     s.seen = {b};
-    EXPECT_EQ(show1(s.run({m, c}, 2, 0)), (std::vector<std::string>{"C/0"}));
-    EXPECT_EQ(show1(Sub1{}.run({a, n}, 4, 0)), std::vector<std::string>{});
-    EXPECT_EQ(show1(Sub1{}.run({a, n}, 2, 0)), (std::vector<std::string>{"A/0", "N/0"}));
+    EXPECT_EQ(showChoices(s.run({m, c}, 2, 0)), (std::vector<std::string>{"C/0"}));
+    EXPECT_EQ(showChoices(Sub1{}.run({a, n}, 4, 0)), std::vector<std::string>{});
+    EXPECT_EQ(showChoices(Sub1{}.run({a, n}, 2, 0)), (std::vector<std::string>{"A/0", "N/0"}));
 
     // Incompatibility groups count fixed courses and earlier choices.
     Sub1 g;
     g.counts = {{memberOf({"A", "B"}), 1}};
-    EXPECT_EQ(show1(g.run({a, b, c}, 2, 0)), (std::vector<std::string>{"C/0"}));
+    EXPECT_EQ(showChoices(g.run({a, b, c}, 2, 0)), (std::vector<std::string>{"C/0"}));
     g.counts = {{memberOf({"A", "B"}), 0}};
-    EXPECT_EQ(show1(g.run({a, b, c}, 4, 0)), (std::vector<std::string>{"AC/0", "BC/0"}));
+    EXPECT_EQ(showChoices(g.run({a, b, c}, 4, 0)), (std::vector<std::string>{"AC/0", "BC/0"}));
 
     // admit filters.
     Sub12 adm;
     adm.admit = [](const Course& x) { return x->nameof != "A"; };
-    EXPECT_EQ(show12(adm.run({a, b, c}, 2, 10)), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(showChoices(adm.run({a, b, c}, 2, 10)), (std::vector<std::string>{"B", "C"}));
 }
 
 TEST(Subsets, SetLimitsAndMustDo) {
@@ -127,7 +107,7 @@ TEST(Subsets, SetLimitsAndMustDo) {
     s.sofars = {2};
     s.sofars2 = {4};
     s.mustdo = {a};
-    EXPECT_EQ(show1(s.run({a, b}, 2, 0)), (std::vector<std::string>{"A/0"}));
+    EXPECT_EQ(showChoices(s.run({a, b}, 2, 0)), (std::vector<std::string>{"A/0"}));
     // ... but not when the first totals forbid it.
     s.sofars = {4};
     EXPECT_TRUE(s.run({a, b}, 2, 0).isEmpty());
@@ -138,11 +118,11 @@ TEST(Subsets, SetLimitsAndMustDo) {
     t.sofars2 = {6};  // A's credit counted in advance
     t.mustdo = {a};
     // Allowance 0: A keeps the minimum reachable; B would leave 6 + (0 - 2) = 4 < 6.
-    EXPECT_EQ(show12(t.run({a, b}, 2, 0)), (std::vector<std::string>{"A"}));
-    EXPECT_EQ(show12(t.run({b, a}, 4, 0)), std::vector<std::string>{});
-    EXPECT_EQ(show12(t.run({b, a}, 4, 2)), (std::vector<std::string>{"BA"}));
+    EXPECT_EQ(showChoices(t.run({a, b}, 2, 0)), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(showChoices(t.run({b, a}, 4, 0)), std::vector<std::string>{});
+    EXPECT_EQ(showChoices(t.run({b, a}, 4, 2)), (std::vector<std::string>{"BA"}));
     // No limits: a course heavier than the allowance is admitted; the allowance goes negative.
-    EXPECT_EQ(show12(Sub12{}.run({course("H", 6)}, 6, 1)), (std::vector<std::string>{"H"}));
+    EXPECT_EQ(showChoices(Sub12{}.run({course("H", 6)}, 6, 1)), (std::vector<std::string>{"H"}));
     // A NULL pseudo-course is never taken for a must-do course.
     Sub12 u;
     u.limits = {limit("all", {"NULL2"}, 0, 1)};
@@ -171,7 +151,7 @@ TEST(Subsets, InterruptedEnumerationResumesWhereItStood) {
     InterruptGuard guard;
     Courses cands;
     for (int i = 0; i < 12; ++i) cands.push_back(course("C" + std::to_string(i), 1 + i % 3));
-    std::vector<std::string> expected = show1(Sub1{}.run(cands, 9, 2));
+    std::vector<std::string> expected = showChoices(Sub1{}.run(cands, 9, 2));
     ASSERT_GT(expected.size(), 50u);
 
     Seq<Choice1> s = Sub1{}.run(cands, 9, 2);

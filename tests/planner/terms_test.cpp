@@ -8,25 +8,6 @@ namespace vt {
 namespace {
 using namespace vt::testing;
 
-std::vector<std::string> show(const Seq<Choice1>& s) {
-    std::vector<std::string> out;
-    for (const Choice1& c : s) {
-        std::string t;
-        for (const Course& x : c.first) t += x->nameof;
-        out.push_back(t + "/" + std::to_string(c.second));
-    }
-    return out;
-}
-std::vector<std::string> show(const Seq<Courses>& s) {
-    std::vector<std::string> out;
-    for (const Courses& cs : s) {
-        std::string t;
-        for (const Course& x : cs) t += x->nameof;
-        out.push_back(t);
-    }
-    return out;
-}
-
 const When kTerm{"S1", 2024};
 
 struct G1 {
@@ -53,9 +34,9 @@ TEST(FirstPhase, LoadsFromTheLargestDown) {
     g.hp->minCPS = 2;
     g.available = {course("A"), course("B")};
     g.allowance = 2;
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AB/0", "A/2", "B/2", "A/0", "B/0", "/2"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"AB/0", "A/2", "B/2", "A/0", "B/0", "/2"}));
     g.allowance = 0;
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AB/0", "A/0", "B/0"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"AB/0", "A/0", "B/0"}));
 }
 
 TEST(FirstPhase, LoadBounds) {
@@ -92,7 +73,7 @@ TEST(FirstPhase, GateCommitmentsAndExtras) {
     EXPECT_TRUE(g.run().isEmpty());
     g.sofars = {4};
     g.sofars2 = {0};
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"A/0"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"A/0"}));
 
     // Commitments head every alternative and are never chosen again; extraUnspec is added to the
     // leftover; extraLoad takes room but belongs to no alternative.
@@ -103,7 +84,7 @@ TEST(FirstPhase, GateCommitmentsAndExtras) {
     h.extraUnspec = 1;
     h.extraLoad = 1;
     // F = 4: loads 4 and 2.
-    EXPECT_EQ(show(h.run()), (std::vector<std::string>{"KB/1", "KA/1"}));
+    EXPECT_EQ(showChoices(h.run()), (std::vector<std::string>{"KB/1", "KA/1"}));
 }
 
 TEST(FirstPhase, CandidatesAndFinalTest) {
@@ -125,17 +106,17 @@ TEST(FirstPhase, CandidatesAndFinalTest) {
     g.hp->minCPS = 4;
     g.available = {mkCourse(notNow), mkCourse(needsA), a, mkCourse(withA), mkCourse(clash), course("B")};
     // N is not offered, P needs A in an earlier term, Q needs A in the same term, X clashes with A.
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AQ/0", "AB/0", "XB/0"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"AQ/0", "AB/0", "XB/0"}));
     // With A taken before: P may come; Q is satisfied; X clashes in either direction.
     g.planCourses = {a};
     g.available = {mkCourse(needsA), mkCourse(withA), mkCourse(clash), course("B")};
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"PQ/0", "PB/0", "QB/0"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"PQ/0", "PB/0", "QB/0"}));
     CourseSpec clashB;
     clashB.name = "Y";
     clashB.incs = {course("B")};
     g.planCourses = {mkCourse(clashB)};
     g.available = {course("B"), course("C"), course("D")};
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"CD/0"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"CD/0"}));
     // A commitment that fails the final test empties every load.
     CourseSpec lonely;
     lonely.name = "L";
@@ -198,19 +179,19 @@ TEST(SecondPhase, ExactFillsBehindTheCommitments) {
     G12 g;
     g.commitments = {d};
     g.available = {course("A"), course("B"), course("C")};
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"DAB", "DAC", "DBC"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"DAB", "DAC", "DBC"}));
     CourseSpec b;
     b.name = "B";
     b.incs = {d};
     g.available = {course("A"), mkCourse(b), course("C")};
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"DAC"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"DAC"}));
 
     G12 z;
     z.load = 0;
-    EXPECT_EQ(show(z.run()), (std::vector<std::string>{""}));
+    EXPECT_EQ(showChoices(z.run()), (std::vector<std::string>{""}));
     z.load = -3;
     z.commitments = {d};
-    EXPECT_EQ(show(z.run()), (std::vector<std::string>{"D"}));
+    EXPECT_EQ(showChoices(z.run()), (std::vector<std::string>{"D"}));
     z.load = 4;
     z.available = {course("A", 3)};
     EXPECT_TRUE(z.run().isEmpty());
@@ -230,7 +211,7 @@ TEST(SecondPhase, CreditWindows) {
     g.mustdo = {course("M", 12)};
     EXPECT_TRUE(g.run().isEmpty());
     g.mustdo = {};
-    EXPECT_EQ(show(g.run()), (std::vector<std::string>{"AB"}));
+    EXPECT_EQ(showChoices(g.run()), (std::vector<std::string>{"AB"}));
 }
 
 }  // namespace
