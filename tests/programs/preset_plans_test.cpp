@@ -109,13 +109,7 @@ void expectFirstPlanValid(const std::string& name) {
 
 class PresetPlans : public ::testing::TestWithParam<std::string> {};
 TEST_P(PresetPlans, FirstPlanIsCompleteAndValid) { expectFirstPlanValid(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Edition, PresetPlans, ::testing::Values("mathsB", "mathsBonly"));
-
-// With "MathsC" as prior study the search for the first valid plan has not finished within
-// minutes, although a valid plan exists; run on demand until the search reaches it sooner.
-class SlowPresetPlans : public ::testing::TestWithParam<std::string> {};
-TEST_P(SlowPresetPlans, DISABLED_FirstPlanIsCompleteAndValid) { expectFirstPlanValid(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Edition, SlowPresetPlans, ::testing::Values("mathsBC", "CS"));
+INSTANTIATE_TEST_SUITE_P(Edition, PresetPlans, ::testing::Values("mathsB", "mathsBonly", "mathsBC", "CS"));
 
 }  // namespace
 }  // namespace vt

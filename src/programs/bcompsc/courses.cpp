@@ -39,6 +39,11 @@ struct Row {
 
 // Institution codes: four-letter subject prefix, then a four-digit number whose first digit is the
 // year level. Two-part courses carry a final A (first part) or B (second part).
+//
+// The compulsory core keeps slack: no compulsory course waits on a course that is offered in one
+// term only and comes late in the plannable list, so a plan that fills its early terms with
+// electives can still fit the rest of the core into its last terms. The final generation phase
+// fills terms in list order and only learns of a missed deadline at the end of a plan.
 const std::vector<Row>& rows() {
     static const std::vector<Row>* table = new std::vector<Row>{
         // CGRF: computer graphics
@@ -54,7 +59,7 @@ const std::vector<Row>& rows() {
         {26, "CALV3150", nullptr, 2, Offer::S1, {{{36}}}, {}, {}},
         {27, "CALV3160", nullptr, 2, Offer::S1, {{{21, 36}}, {{21, 37}}}, {53}, {}},
         {28, "CALV4110", nullptr, 2, Offer::S1, {{{25, 22, 23}}}, {}, {}},
-        {29, "CALV4120", nullptr, 2, Offer::S2, {{{25, 102, 37}}}, {}, {}},
+        {29, "CALV4120", nullptr, 2, Offer::S2, {{{25, 36, 37}}}, {}, {}},
         {30, "CALV4130", nullptr, 2, Offer::S2, {{{25}}}, {}, {}},
         // CDAT: data management and analytics
         {31, "CDAT3110", nullptr, 2, Offer::S1, {{{50}}}, {}, {}},
@@ -64,7 +69,7 @@ const std::vector<Row>& rows() {
         // CSYV: computer systems and programming
         {35, "CSYV1110", nullptr, 2, Offer::Always, {}, {}, {}},
         {36, "CSYV2110", nullptr, 2, Offer::S2, {{{35}}}, {}, {}},
-        {37, "CSYV2120", nullptr, 2, Offer::Always, {{{35, 88}}}, {}, {}},
+        {37, "CSYV2120", nullptr, 2, Offer::Always, {{{35, 36}}}, {}, {}},
         {38, "CSYV2130", nullptr, 2, Offer::S2, {{{35, 84}}, {{35, 85}}}, {}, {}},
         {39, "CSYV3110", nullptr, 2, Offer::S1, {{{37}}}, {}, {}},
         {40, "CSYV3120", nullptr, 2, Offer::Always, {{{}, {27}}, {{}, {53}}}, {}, {}},
@@ -75,7 +80,7 @@ const std::vector<Row>& rows() {
         // DSCR: discrete structures and computation
         {45, "DSCR1110", nullptr, 2, Offer::S1S2, {}, {}, {}},
         {46, "DSCR1120", nullptr, 2, Offer::S1, {}, {}, {}},
-        {47, "DSCR1130", nullptr, 2, Offer::Always, {}, {}, {}},
+        {47, "DSCR1130", nullptr, 2, Offer::S1, {}, {}, {}},
         {48, "DSCR1140", nullptr, 2, Offer::S2, {{{121}}, {{82}}}, {}, {}},
         {49, "DSCR1150", nullptr, 2, Offer::S2, {}, {}, {}},
         {50, "DSCR2110", nullptr, 2, Offer::Always, {{{88}}}, {}, {}},
@@ -119,7 +124,7 @@ const std::vector<Row>& rows() {
         {85, "MAQV1140", nullptr, 2, Offer::S1S2, {{{122}}, {{83}}}, {84}, {}},
         {86, "MAQV1150", nullptr, 2, Offer::S1, {{{35}, {84}}, {{35}, {85}}}, {87}, {}},
         {87, "MAQV1160", nullptr, 2, Offer::S2, {}, {86}, {}},
-        {88, "MAQV1170", nullptr, 2, Offer::S1, {{{122}}, {{83}}}, {}, {}},
+        {88, "MAQV1170", nullptr, 2, Offer::Always, {{{122}}, {{83}}}, {}, {}},
         {89, "MAQV2110", nullptr, 2, Offer::S1, {{{122}}, {{83}}}, {}, {}},
         {90, "MAQV2120", nullptr, 2, Offer::Always, {{{84}, {86}}, {{84}, {87}}, {{85}, {86}}, {{85}, {87}}}, {}, {}},
         {91, "MAQV2130", nullptr, 2, Offer::S1S2, {{{88, 84}, {86}}, {{88, 84}, {87}}, {{88, 85}, {86}}, {{88, 85}, {87}}}, {}, {}},
