@@ -40,10 +40,10 @@ struct Row {
 // Institution codes: four-letter subject prefix, then a four-digit number whose first digit is the
 // year level. Two-part courses carry a final A (first part) or B (second part).
 //
-// The compulsory core keeps slack: no compulsory course waits on a course that is offered in one
-// term only and comes late in the plannable list, so a plan that fills its early terms with
-// electives can still fit the rest of the core into its last terms. The final generation phase
-// fills terms in list order and only learns of a missed deadline at the end of a plan.
+// The compulsory core keeps slack: the compulsory courses that come late in the plannable list
+// are offered in every term or are needed by no other compulsory course, so a plan that fills its
+// early terms with electives can still fit the rest of the core into its last terms. The final
+// generation phase fills terms in list order and learns of a missed deadline only at the end.
 const std::vector<Row>& rows() {
     static const std::vector<Row>* table = new std::vector<Row>{
         // CGRF: computer graphics
