@@ -2,12 +2,16 @@
 //
 // A listed set answers membership in its fixed order: a block declared for the set itself, then
 // its listed records (by key), then the sets it includes. The tests have no effects, so the
-// listed-record step is answered from one table of set bits per key instead of a walk along the
-// list; the bits are built from the lists below, which stay the definition of each set.
+// listed-record step is answered from one table of set bits per record instead of a walk along
+// the list; the bits are built from the lists below, which stay the definition of each set. Only
+// a block can pass a block step, so for any other entry a set that includes others is answered by
+// one look-up of the bits of all the sets it reaches.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "catalogue/text.h"
@@ -41,20 +45,54 @@ const std::vector<int> kPartDRecords = {105, 106, 107, 108, 109, 110, 111, 112, 
                                  60,  63,  117, 83,  86,  89,  92,  93,  94,  118, 119, 98, 103, 100, 101, 120};
 const std::vector<int> kFreeElectives = {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137};
 
-struct Bits {
-    std::unordered_map<const CourseRec*, std::uint32_t> byRecord;
-    std::unordered_map<std::string, std::uint32_t> byKey;
+constexpr std::uint32_t kAllListed = kPartA | kAy1 | kPartB | kBEssence | kPartC | kPartD | kFreeElective;
+
+// The set bits of every catalogue record, found by the record's address (the records never move
+// or die), with the bits by key for a plain course value that is not one of the records. Every
+// record is entered, listed or not, so a record is never looked up by its key.
+class Bits {
+public:
+    void mark(const Course& c, std::uint32_t bit) {
+        slot(c.get()).bits |= bit;
+        byKey_[c->nameof] |= bit;
+    }
+    std::uint32_t of(const Course& c) const {
+        const Slot& s = slot(c.get());
+        if (s.rec) return s.bits;
+        auto k = byKey_.find(c->nameof);
+        return k == byKey_.end() ? 0 : k->second;
+    }
+
+private:
+    struct Slot {
+        const CourseRec* rec = nullptr;
+        std::uint32_t bits = 0;
+    };
+    static constexpr std::size_t kSlots = 512;  // a power of two, over four times the records
+    static std::size_t home(const CourseRec* p) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 55);
+    }
+    // The slot of the record, or the empty slot where it would go.
+    const Slot& slot(const CourseRec* p) const {
+        std::size_t i = home(p);
+        while (slots_[i].rec && slots_[i].rec != p) i = (i + 1) & (kSlots - 1);
+        return slots_[i];
+    }
+    Slot& slot(const CourseRec* p) {
+        Slot& s = const_cast<Slot&>(std::as_const(*this).slot(p));
+        s.rec = p;
+        return s;
+    }
+    std::array<Slot, kSlots> slots_{};
+    std::unordered_map<std::string, std::uint32_t> byKey_;
 };
 
 const Bits& bits() {
     static const Bits* b = [] {
         auto* t = new Bits;
+        for (const Course& c : vekCourses()) t->mark(c, 0);
         auto mark = [t](const std::vector<int>& nums, std::uint32_t bit) {
-            for (int n : nums) {
-                const Course& c = vekCourse(n);
-                t->byRecord[c.get()] |= bit;
-                t->byKey[c->nameof] |= bit;
-            }
+            for (int n : nums) t->mark(vekCourse(n), bit);
         };
         mark(kPartAOwn, kPartA);
         mark(kAy1Records, kAy1);
@@ -71,11 +109,7 @@ const Bits& bits() {
 // Whether c equals (by key) a record listed with one of the given bits.
 bool listed(const Course& c, std::uint32_t mask) {
     if (!isCourseC(c)) return false;
-    const Bits& b = bits();
-    auto r = b.byRecord.find(c.get());
-    if (r != b.byRecord.end()) return (r->second & mask) != 0;
-    auto k = b.byKey.find(c->nameof);
-    return k != b.byKey.end() && (k->second & mask) != 0;
+    return (bits().of(c) & mask) != 0;
 }
 
 // The first decimal digit of a key, or 0 when it has none.
@@ -129,7 +163,8 @@ const CourseSet& vekSet_6() {
 
 const CourseSet& vekSet_5() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "partA") || listed(c, kPartA) || vekSet_6()(c);
+        if (!isBlockC(c)) return listed(c, kPartA | kAy1);
+        return isBlockPart(c, "partA") || vekSet_6()(c);
     });
     return s;
 }
@@ -143,7 +178,8 @@ const CourseSet& vekSet_10() {
 
 const CourseSet& vekSet_9() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "partB") || vekSet_10()(c) || listed(c, kPartB);
+        if (!isBlockC(c)) return listed(c, kBEssence | kPartB);
+        return isBlockPart(c, "partB") || vekSet_10()(c);
     });
     return s;
 }
@@ -164,6 +200,7 @@ const CourseSet& vekSet_13() {
 
 const CourseSet& vekSet_14() {
     static const CourseSet& s = keep([](const Course& c) {
+        if (!isBlockC(c)) return listed(c, kFreeElective);
         return isBlockPart(c, "nonBCompSc") || vekSet_125()(c);
     });
     return s;
@@ -171,6 +208,7 @@ const CourseSet& vekSet_14() {
 
 const CourseSet& vekSet_12() {
     static const CourseSet& s = keep([](const Course& c) {
+        if (!isBlockC(c)) return listed(c, kPartD | kFreeElective);
         return isBlockPart(c, "electives") || vekSet_13()(c) || vekSet_125()(c);
     });
     return s;
@@ -178,6 +216,7 @@ const CourseSet& vekSet_12() {
 
 const CourseSet& vekSet_4() {
     static const CourseSet& s = keep([](const Course& c) {
+        if (!isBlockC(c)) return listed(c, kAllListed);
         return isBlockPart(c, "AllCourses") || vekSet_5()(c) || vekSet_9()(c) || vekSet_11()(c) ||
                vekSet_13()(c) || vekSet_12()(c);
     });
