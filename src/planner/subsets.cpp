@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/checked.h"
 #include "core/interrupt.h"
@@ -49,6 +50,44 @@ struct Env {
     CourseSet admit;
     Courses cands;
     std::int64_t allowance = 0;  // first phase: the largest leftover
+    std::size_t groups = 0;      // the number of incompatibility groups the counters hold
+    Courses mustdo0;             // the must-do courses at the start
+
+    // What the enumeration asks again and again of one candidate, asked once: the tests are pure,
+    // and each table entry is filled when the candidate's inclusion is first tried.
+    struct Known {
+        signed char admitted = -1;  // admit, or -1 not yet asked
+        bool measured = false;      // the set and group memberships below are filled
+        bool mustAtStart = false;   // in the must-do courses at the start
+        bool twin = false;          // an earlier candidate has the same key
+    };
+    mutable std::vector<Known> known;
+    mutable std::vector<char> inLimit;  // candidate i, limit l: at i * limits.size() + l
+    mutable std::vector<char> inGroup;  // candidate i, group g: at i * groups + g
+
+    void prepare() {
+        known.assign(cands.size(), Known{});
+        inLimit.assign(cands.size() * limits.size(), 0);
+        inGroup.assign(cands.size() * groups, 0);
+    }
+    bool admitted(std::size_t i) const {
+        if (known[i].admitted < 0) known[i].admitted = admit(cands[i]) ? 1 : 0;
+        return known[i].admitted != 0;
+    }
+    // Fills the memberships of candidate i; the groups are those of the counters passed.
+    const Known& measure(std::size_t i, const Counts& counts) const {
+        Known& k = known[i];
+        if (k.measured) return k;
+        const Course& x = cands[i];
+        for (std::size_t g = 0; g < groups && g < counts.size(); ++g) inGroup[i * groups + g] = counts[g].first(x) ? 1 : 0;
+        for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
+        k.mustAtStart = elemCourse(x, mustdo0);
+        for (std::size_t j = 0; j < i && !k.twin; ++j) k.twin = eqCourse(cands[j], x);
+        k.measured = true;
+        return k;
+    }
+    bool inLimitAt(std::size_t i, std::size_t l) const { return inLimit[i * limits.size() + l] != 0; }
+    bool inGroupAt(std::size_t i, std::size_t g) const { return inGroup[i * groups + g] != 0; }
 };
 using EnvRef = std::shared_ptr<const Env>;
 
@@ -73,11 +112,11 @@ bool isSeen(const Env& env, const AddedRef& added, const Course& c) {
 
 // With x counted: the new counters (the same ones when no group takes x), or nothing when a group
 // would hold two or more.
-std::optional<CountsRef> countWith(const CountsRef& counts, const Course& x) {
+std::optional<CountsRef> countWith(const Env& env, const CountsRef& counts, std::size_t i) {
     CountsRef out = counts;
     Counts* copy = nullptr;
     for (std::size_t k = 0; k < counts->size(); ++k) {
-        if (!(*counts)[k].first(x)) continue;
+        if (!(k < env.groups ? env.inGroupAt(i, k) : (*counts)[k].first(env.cands[i]))) continue;
         if (!copy) {
             auto fresh = std::make_shared<Counts>(*counts);
             copy = fresh.get();
@@ -94,14 +133,15 @@ std::optional<CountsRef> countWith(const CountsRef& counts, const Course& x) {
 
 // With x counted: the new totals (the same ones when no limited set takes x), or nothing when a
 // maximum would be exceeded.
-std::optional<SofarsRef> addWithin(const SofarsRef& totals, const SetLimits& lims, const Course& x,
-                                   const char* context) {
+std::optional<SofarsRef> addWithin(const Env& env, const SofarsRef& totals, std::size_t i, const char* context) {
+    const SetLimits& lims = env.limits;
+    const Course& x = env.cands[i];
     SofarsRef out = totals;
     Sofars* copy = nullptr;
     std::size_t n = std::min(totals->size(), lims.size());
     for (std::size_t k = 0; k < n; ++k) {
         std::int64_t s = (*totals)[k];
-        if (lims[k].limset(x)) {
+        if (env.inLimitAt(i, k)) {
             s = checkedAdd(s, credit(x), context);
             if (!copy) {
                 auto fresh = std::make_shared<Sofars>(totals->begin(), totals->begin() + static_cast<std::ptrdiff_t>(n));
@@ -116,21 +156,26 @@ std::optional<SofarsRef> addWithin(const SofarsRef& totals, const SetLimits& lim
 }
 
 // The inclusion branch of candidate x from frame f, or nothing when x is not admitted.
-std::optional<Frame> include(const Env& env, const Frame& f, const Course& x) {
-    if (!env.admit(x)) return std::nullopt;
+std::optional<Frame> include(const Env& env, const Frame& f) {
+    const std::size_t i = f.idx;
+    const Course& x = env.cands[i];
+    if (!env.admitted(i)) return std::nullopt;
     for (const Course& nv : nevers(x))
         if (isSeen(env, f.added, nv)) return std::nullopt;
-    std::optional<CountsRef> counts = countWith(f.counts, x);
+    const Env::Known& known = env.measure(i, *f.counts);
+    std::optional<CountsRef> counts = countWith(env, f.counts, i);
     if (!counts) return std::nullopt;
 
     Frame g;
     g.counts = std::move(*counts);
-    bool inMust = elemCourse(x, *f.mustdo);
+    // The must-do courses lose only courses chosen before x; unless one of them has x's key, x is
+    // among them exactly when it was at the start.
+    bool inMust = known.twin ? elemCourse(x, *f.mustdo) : known.mustAtStart;
     if (!env.exact) {
-        std::optional<SofarsRef> s1 = addWithin(f.sofars, env.limits, x, "csub1");
+        std::optional<SofarsRef> s1 = addWithin(env, f.sofars, i, "csub1");
         if (!s1) return std::nullopt;
         if (!inMust) {
-            std::optional<SofarsRef> s2 = addWithin(f.sofars2, env.limits, x, "csub1");
+            std::optional<SofarsRef> s2 = addWithin(env, f.sofars2, i, "csub1");
             if (!s2) return std::nullopt;
             g.sofars2 = std::move(*s2);
         } else {
@@ -144,7 +189,7 @@ std::optional<Frame> include(const Env& env, const Frame& f, const Course& x) {
         std::int64_t left = inMust ? f.allowance : checkedSub(f.allowance, credit(x), "csub12");
         SofarsRef s2 = f.sofars2;
         if (!inMust) {
-            std::optional<SofarsRef> added = addWithin(f.sofars2, env.limits, x, "csub12");
+            std::optional<SofarsRef> added = addWithin(env, f.sofars2, i, "csub12");
             if (!added) return std::nullopt;
             s2 = std::move(*added);
         }
@@ -208,8 +253,7 @@ Seq<T> walk(EnvRef env, std::optional<Frame> current, Stack stack, Emit emit) {
                 cur.reset();
                 continue;
             }
-            const Course& x = env->cands[f.idx];
-            std::optional<Frame> inc = include(*env, f, x);
+            std::optional<Frame> inc = include(*env, f);
             if (inc) {
                 Frame skip = f;
                 ++skip.idx;
@@ -234,6 +278,9 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
     env->admit = std::move(admit);
     env->cands = std::move(cands);
     env->allowance = allowance;
+    env->groups = counts.size();
+    env->mustdo0 = mustdo;
+    env->prepare();
     Frame f;
     f.counts = std::make_shared<const Counts>(std::move(counts));
     f.sofars = std::make_shared<const Sofars>(std::move(sofars));
@@ -256,6 +303,9 @@ Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limit
     env->limits = std::move(limits);
     env->admit = std::move(admit);
     env->cands = std::move(cands);
+    env->groups = counts.size();
+    env->mustdo0 = mustdo;
+    env->prepare();
     Frame f;
     f.counts = std::make_shared<const Counts>(std::move(counts));
     f.sofars2 = std::make_shared<const Sofars>(std::move(sofars2));
