@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -133,6 +135,71 @@ struct Figure {
     long long actual;
     long long expected;
 };
+
+Course blockFor(const std::string& setName, std::int64_t credit) {
+    return BlockC(setName, setName, Lazy<CourseSet>(CourseSet{}), credit, Courses{}, Lazy<Courses>(Courses{}));
+}
+
+Courses recs(std::initializer_list<int> ns) {
+    Courses out;
+    for (int n : ns) out.push_back(vekCourse(n));
+    return out;
+}
+
+Courses copies(int n, int times) { return Courses(static_cast<std::size_t>(times), vekCourse(n)); }
+
+Courses join(Courses a, const Courses& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The numbers in rising order.
+std::vector<int> sorted(std::vector<int> ns) {
+    std::sort(ns.begin(), ns.end());
+    return ns;
+}
+
+// The 15 named sets: name in the table, flag, test.
+struct NamedSetRow {
+    std::string name;
+    bool pub;
+    const CourseSet& (*set)();
+};
+const std::vector<NamedSetRow>& namedSets() {
+    static const std::vector<NamedSetRow> rows = {
+        {"partD", true, vekSet_13},          {"partC", true, vekSet_11},      {"partB", true, vekSet_9},
+        {"nonBCompSc", true, vekSet_14},     {"partA", true, vekSet_5},       {"level 3+", false, vekSet_8},
+        {"electives", true, vekSet_12},      {"level 1", false, vekSet_7},    {"Free Elective", false, vekSet_125},
+        {kPrefixSet17, false, vekSet_17},    {kPrefixSet16, false, vekSet_16}, {kPrefixSet15, false, vekSet_15},
+        {"B essence", false, vekSet_10},     {"A y1 Calculus & Algebra", false, vekSet_6},
+        {"AllCourses", false, vekSet_4},
+    };
+    return rows;
+}
+
+// Entries that tell sets apart: every record, a block for every set name, and two non-courses.
+const Courses& probes() {
+    static const Courses ps = [] {
+        Courses out = vekCourses();
+        for (const NamedSetRow& r : namedSets()) out.push_back(blockFor(r.name, 2));
+        out.push_back(Dummy("", "", 2, Lazy<Courses>(Courses{})));
+        const OfferTest any = [](const std::string&, std::int64_t) { return true; };
+        out.push_back(NullC("NULL4", "NULL4", 4, Lazy<Courses>(Courses{}), Lazy<std::vector<PC>>(std::vector<PC>{}), any,
+                            Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{})));
+        return out;
+    }();
+    return ps;
+}
+
+bool sameAnswers(const CourseSet& a, const CourseSet& b) {
+    return std::all_of(probes().begin(), probes().end(), [&](const Course& c) { return a(c) == b(c); });
+}
+
+// The number of entries of a table.
+long long entriesOf(const Symtree& t) {
+    const auto& node = *t;
+    return node ? 1 + entriesOf(node->stleft) + entriesOf(node->stright) : 0;
+}
 
 TEST(EditionData, EveryStatedFigureHolds) {
     std::vector<Figure> figs;
@@ -496,6 +563,392 @@ TEST(EditionData, EveryStatedFigureHolds) {
     for (std::size_t i = 4; i < u.size(); ++i) inOrder = inOrder && numberOf(u[i - 1]) < numberOf(u[i]);
     fig("plannable in record order after the first three", inOrder, 1);
     fig("universe of the parameters", vekParams().universe.size() == u.size(), 1);
+
+
+    // ---- fields constant across the catalogue ----------------------------------------------------
+    fig("plain course records", count([](int, const Course& c) { return isCourseC(c); }), 119);
+    fig("records without first or last offering", count([](int, const Course& c) { return !csy(c) && !cfy(c); }), 119);
+    fig("records with empty nevers", count([](int, const Course& c) { return nevers(c).empty(); }), 119);
+    fig("pre-university records without requisites", count([](int n, const Course& c) {
+            return kindOf(n) == PreUniversity && c->dispname == c->nameof && incs(c).empty() && pcs(c).empty() &&
+                   nexts(c).empty();
+        }), 4);
+    // Placeholders: display name "Free Elective(#K)", key that followed by "(i)"; groups in credit
+    // order 2, 4, 6, 8, each from its highest occurrence down to 1.
+    {
+        std::vector<std::pair<long long, int>> seen, stated;
+        for (auto [k, size] : {std::pair{2, 6}, std::pair{4, 3}, std::pair{6, 2}, std::pair{8, 1}})
+            for (int i = size; i >= 1; --i) stated.push_back({k, i});
+        long long wellNamed = 0;
+        for (int n = 126; n <= 137; ++n) {
+            const Course& c = vekCourse(n);
+            const std::string disp = "Free Elective(#" + std::to_string(credit(c)) + ")";
+            const std::string& k = c->nameof;
+            int occ = k.size() > disp.size() + 2 ? k[disp.size() + 1] - '0' : 0;
+            wellNamed += c->dispname == disp && k == disp + "(" + std::to_string(occ) + ")";
+            seen.push_back({credit(c), occ});
+        }
+        fig("placeholder names", wellNamed, 12);
+        fig("placeholder order", seen == stated, 1);
+    }
+
+    // ---- two-part courses, the group of six, rule items ------------------------------------------
+    for (auto [first, second] : {std::pair{68, 69}, std::pair{70, 71}}) {
+        const Course& b = vekCourse(second);
+        fig("second part " + b->nameof + " needs only its first part",
+            pcs(b).size() == 1 && pcs(b)[0].comp.empty() && pcs(b)[0].pre.size() == 1 && pcs(b)[0].pre[0].isNamed() &&
+                eqCourse(pcs(b)[0].pre[0].named(), vekCourse(first)) && incs(b).empty() && nexts(b).empty(),
+            1);
+    }
+    fig("group of six only in level 3+", count([&](int n, const Course& c) {
+            if (n < 68 || n > 73 || !vekSet_8()(c)) return false;
+            return std::none_of(all15.begin(), all15.end(), [&](const CourseSet* s) { return s != &vekSet_8() && (*s)(c); });
+        }), 6);
+    // A record's rule: its only item of its only clause, a before-item. Told apart by a list of one
+    // prefix-set course (2 credit) and a list of 48 credit without one.
+    auto ruleOf = [](const Course& c) -> const CreditRule* {
+        if (pcs(c).size() != 1 || !pcs(c)[0].comp.empty() || pcs(c)[0].pre.size() != 1 || pcs(c)[0].pre[0].isNamed())
+            return nullptr;
+        return &pcs(c)[0].pre[0].rule();
+    };
+    const Courses onePrefixCourse = recs({21}), fortyEight = copies(35, 24);
+    fig("records with the prefix rule", count([&](int n, const Course& c) {
+            const CreditRule* r = ruleOf(c);
+            return n == 112 && r && (*r)(onePrefixCourse) && !(*r)(fortyEight);
+        }), 1);
+    fig("records with the 48-credit rule", count([&](int n, const Course& c) {
+            const CreditRule* r = ruleOf(c);
+            return (n == 68 || n == 70 || n == 72 || n == 73) && r && !(*r)(onePrefixCourse) && (*r)(fortyEight);
+        }), 4);
+
+    // Whether x lists y as incompatible.
+    auto lists = [](const Course& x, const Course& y) {
+        return std::any_of(incs(x).begin(), incs(x).end(), [&](const Course& e) { return eqCourse(e, y); });
+    };
+
+    // ---- shapes of the clause lists --------------------------------------------------------------
+    // Four clauses: two independent choices multiplied out, or two distinct clauses given twice.
+    // Shape code: 10 per item common to all four clauses, 1 per choice made among the co-items.
+    std::map<int, long long> fourShapes;
+    for (int n : numbers()) {
+        const Course& c = vekCourse(n);
+        if (pcs(c).size() != 4) continue;
+        std::vector<std::multiset<std::string>> cl;
+        for (const PC& pc : pcs(c)) cl.push_back(clauseItems(pc));
+        std::set<std::multiset<std::string>> distinct(cl.begin(), cl.end());
+        if (distinct.size() == 2 && cl[0] == cl[2] && cl[1] == cl[3]) {
+            ++fourShapes[-1];
+            continue;
+        }
+        std::multiset<std::string> common = cl[0];
+        for (const auto& x : cl) {
+            std::multiset<std::string> keep;
+            for (const auto& i : common)
+                if (x.count(i)) keep.insert(i);
+            common = keep;
+        }
+        std::set<std::string> varying;
+        bool product = distinct.size() == 4;
+        for (const auto& x : cl) {
+            auto v = minus(x, common);
+            product = product && v.size() == 2;
+            varying.insert(v.begin(), v.end());
+        }
+        product = product && varying.size() == 4;
+        // Each varying item's partner is the one it never shares a clause with; the two are a
+        // mutually incompatible pair of level-1 courses.
+        int coChoices = 0;
+        for (const std::string& a : varying) {
+            coChoices += a.rfind("co:", 0) == 0;
+            for (const std::string& b : varying) {
+                if (a >= b) continue;
+                bool together = std::any_of(cl.begin(), cl.end(), [&](const auto& x) { return x.count(a) && x.count(b); });
+                if (together) continue;
+                const Course& ca = lkustc(a.substr(a.find(':') + 1), vekSymtab());
+                const Course& cb = lkustc(b.substr(b.find(':') + 1), vekSymtab());
+                product = product && level(ca) == 1 && level(cb) == 1 && lists(ca, cb) && lists(cb, ca) &&
+                          a.substr(0, 3) == b.substr(0, 3);
+            }
+        }
+        ++fourShapes[product ? static_cast<int>(common.size()) * 10 + coChoices / 2 : -100];
+    }
+    fig("four clauses: two before-item choices", fourShapes[0], 4);
+    fig("four clauses: a before-item choice and a co-item choice", fourShapes[1], 1);
+    fig("four clauses: a fixed item, a before-item choice and a co-item choice", fourShapes[11], 1);
+    fig("four clauses: two clauses given twice", fourShapes[-1], 1);
+    fig("four clauses: any other shape", fourShapes[-100], 0);
+    fig("four clauses given twice: vekCourse_51", pcs(vekCourse(51)).size() == 4 &&
+                                                       clauseItems(pcs(vekCourse(51))[0]) == clauseItems(pcs(vekCourse(51))[2]),
+        1);
+    fig("records whose clauses hold co-items only, one clause / two", count([](int, const Course& c) {
+            return pcs(c).size() == 1 && pcs(c)[0].pre.empty() && !pcs(c)[0].comp.empty();
+        }) * 10 + count([](int, const Course& c) {
+            return pcs(c).size() == 2 && pcs(c)[0].pre.empty() && pcs(c)[1].pre.empty() && !pcs(c)[0].comp.empty() &&
+                   !pcs(c)[1].comp.empty();
+        }), 11);
+    // Bridging courses: the courses that list a pre-university entry as incompatible.
+    fig("bridging courses", count([&](int, const Course& c) {
+            return std::any_of(incs(c).begin(), incs(c).end(), [](const Course& e) { return partOf(e) == 'P'; });
+        }), 3);
+    fig("the bridging course for MathsC is vekCourse_83", lists(vekCourse(83), vekCourse(122)), 1);
+    fig("records choosing between an entry and its bridging course", count([&](int, const Course& c) {
+            if (pcs(c).size() != 2) return false;
+            auto x = minus(clauseItems(pcs(c)[0]), clauseItems(pcs(c)[1]));
+            auto y = minus(clauseItems(pcs(c)[1]), clauseItems(pcs(c)[0]));
+            if (x.size() != 1 || y.size() != 1) return false;
+            const Course& a = lkustc(x.begin()->substr(x.begin()->find(':') + 1), vekSymtab());
+            const Course& b = lkustc(y.begin()->substr(y.begin()->find(':') + 1), vekSymtab());
+            return (partOf(a) == 'P' && lists(b, a)) || (partOf(b) == 'P' && lists(a, b));
+        }), 11);
+
+    // ---- incompatibilities by group ----------------------------------------------------------------
+    fig("the triple lists each other", lists(vekCourse(68), vekCourse(70)) && lists(vekCourse(68), vekCourse(72)) &&
+                                           lists(vekCourse(70), vekCourse(68)) && lists(vekCourse(70), vekCourse(72)) &&
+                                           lists(vekCourse(72), vekCourse(68)) && lists(vekCourse(72), vekCourse(70)) &&
+                                           credit(vekCourse(72)) == 4,
+        1);
+    {
+        // Mutual pairs outside the triple, coded by kind: 1 the "A y1" pair, 10 another level-1
+        // pair, 100 a credit-4 course with a credit-2 course.
+        long long kinds = 0;
+        for (int a : numbers())
+            for (int b : numbers()) {
+                if (a >= b || (a >= 68 && a <= 72 && b >= 68 && b <= 72)) continue;
+                const Course &ca = vekCourse(a), &cb = vekCourse(b);
+                if (!lists(ca, cb) || !lists(cb, ca)) continue;
+                if (vekSet_6()(ca) && vekSet_6()(cb)) kinds += 1;
+                else if (level(ca) == 1 && level(cb) == 1 && credit(ca) == 2 && credit(cb) == 2) kinds += 10;
+                else if (credit(ca) + credit(cb) == 6) kinds += 100;
+                else kinds += 1000;
+            }
+        fig("mutual pairs by kind", kinds, 111);
+    }
+    fig("one-sided entries naming a pre-university entry", count([](int, const Course& c) {
+            return std::count_if(incs(c).begin(), incs(c).end(), [](const Course& e) { return partOf(e) == 'P'; });
+        }), 3);
+
+    // ---- listed sets: members, list order, the partA and partB records ----------------------------
+    const std::vector<std::pair<const char*, std::pair<const CourseSet*, std::vector<int>>>> listedSets = {
+        {"partA", {&vekSet_5(), {35, 84, 85, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54}}},
+        {"A y1 Calculus & Algebra", {&vekSet_6(), {84, 85}}},
+        {"partB", {&vekSet_9(), {50, 75, 18, 104}}},
+        {"B essence", {&vekSet_10(), {50, 75}}},
+        {"partC", {&vekSet_11(), {22, 23, 24, 26, 28, 30, 31, 32, 34, 19, 20, 39, 40, 41, 44, 51, 52, 76, 77, 79, 80, 81, 95, 96, 97}}},
+        {"partD", {&vekSet_13(), {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 45, 46, 49, 55, 116,
+                                  60,  63,  117, 83,  86,  89,  92,  93,  94,  118, 119, 98, 103, 100, 101, 120}}},
+        {"Free Elective", {&vekSet_125(), {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137}}},
+    };
+    for (const auto& [name, l] : listedSets) fig(std::string("member records of ") + name, members(*l.first) == sorted(l.second), 1);
+    for (std::size_t i : {4u, 5u}) {
+        const std::vector<int>& ns = listedSets[i].second.second;
+        bool rising = true;
+        for (std::size_t j = 1; j < ns.size(); ++j) rising = rising && vekCourse(ns[j - 1])->nameof < vekCourse(ns[j])->nameof;
+        fig(std::string(listedSets[i].first) + " list in key order", rising, 1);
+    }
+    // Per record: credit, first digit of the key, subject-prefix set (0 none, 1..3 the sets 15..17).
+    const std::vector<std::pair<std::vector<int>, std::pair<int, int>>> coreTable = {
+        {{35, 88}, {1, 0}}, {{74}, {1, 3}}, {{21}, {2, 1}}, {{102, 36, 37, 38}, {2, 0}}, {{25}, {3, 1}},
+        {{29}, {4, 1}},     {{54}, {3, 0}}, {{84, 85}, {1, 0}}, {{18, 104}, {2, 0}}, {{50}, {2, 0}}, {{75}, {2, 3}},
+    };
+    for (const auto& [ns, expect] : coreTable)
+        for (int n : ns) {
+            const Course& c = vekCourse(n);
+            int prefix = vekSet_15()(c) ? 1 : vekSet_16()(c) ? 2 : vekSet_17()(c) ? 3 : 0;
+            fig("record " + std::to_string(n) + " credit, digit, prefix set",
+                credit(c) * 100 + level(c) * 10 + prefix, 200 + expect.first * 10 + expect.second);
+        }
+    fig("partC in level 1 / level 3+", both(vekSet_11(), vekSet_7()) * 100 + both(vekSet_11(), vekSet_8()), 24);
+    fig("partD in level 1 / level 3+", both(vekSet_13(), vekSet_7()) * 100 + both(vekSet_13(), vekSet_8()), 1707);
+    fig("partD in the prefix sets",
+        both(vekSet_13(), vekSet_15()) + both(vekSet_13(), vekSet_16()) + both(vekSet_13(), vekSet_17()), 0);
+    fig("partD incompatibilities: 83 with MathsC, 86 with a course outside every part",
+        incs(vekCourse(83)).size() == 1 && eqCourse(incs(vekCourse(83))[0], vekCourse(122)) &&
+            incs(vekCourse(86)).size() == 1 && partOf(incs(vekCourse(86))[0]) == 'O',
+        1);
+
+    // ---- symbol table: entries, set entries, insertion order ---------------------------------------
+    fig("table entries", entriesOf(vekSymtab()), 134);
+    for (const NamedSetRow& r : namedSets()) {
+        std::optional<Entry> e = lkustallM(r.name, vekSymtab());
+        fig("set entry " + r.name, e && !e->isCourse() && e->set().name == r.name && e->set().pub == r.pub &&
+                                       sameAnswers(e->set().pred, r.set()),
+            1);
+    }
+    fig("no entry for a placeholder's display name", !lkustallM("Free Elective(#2)", vekSymtab()), 1);
+    {
+        // The table the stated insertion order builds; equal listings mean equal trees.
+        std::map<std::string, const NamedSetRow*> byName;
+        for (const NamedSetRow& r : namedSets()) byName[r.name] = &r;
+        auto set = [&](const std::string& name) { return std::string("set:") + name; };
+        const std::vector<std::vector<std::string>> steps = {
+            {set("partD"), set("partC"), set("partB"), set("nonBCompSc"), set("partA"), set("level 3+"), set("electives"),
+             set("level 1")},
+            {"120", "102", "101", "104", "124", "103", "100", "99", "122", "121", "119", "118"},
+            {"98", "97", "96", "95", "94", "93", "92", "91", "90", "89", "87", "88", "86", "85", "84", "83", "117", "82",
+             "81", "80", "79", "78", "77"},
+            {"76", "75", "74", "137", "136", "135", "134", "133", "132", "131", "130", "129", "128", "127", "126"},
+            {set("Free Elective")},
+            {"73", "72", "71", "70", "69", "68", "67", "66", "65", "64", "63", "62", "61", "60", "59",
+             "58", "116", "57", "56", "55", "54", "53", "52", "51", "50", "49", "48", "47", "46"},
+            {"123", "45", "44", "43", "42", "41", "40", "39", "38", "37", "36", "35", "20", "19", "115", "114", "34", "33",
+             "32", "31", "18"},
+            {set(kPrefixSet17), "30"},
+            {"29", "28", "27", "26", "25", "24", "23", "22", "21"},
+            {set(kPrefixSet16), "113", "112", "111", "110", "109", "108", "107", "106"},
+            {set(kPrefixSet15), set("B essence"), "105", set("A y1 Calculus & Algebra"), set("AllCourses")},
+        };
+        Symtree t = Nsym();
+        long long inserted = 0;
+        for (const auto& step : steps)
+            for (const std::string& s : step) {
+                ++inserted;
+                if (s.rfind("set:", 0) == 0) {
+                    const NamedSetRow& r = *byName.at(s.substr(4));
+                    t = inpst(SS{r.pub, r.name, r.set()}, t);
+                } else {
+                    t = incst(vekCourse(std::stoi(s)), t);
+                }
+            }
+        fig("stated insertions", inserted, 134);
+        fig("listing as the stated insertion order builds it", showsymtree(t) == showsymtree(vekSymtab()), 1);
+    }
+    {
+        // Off the left spine: the right subtrees of the spine's entries, at most five entries each.
+        long long off = 0, largest = 0;
+        std::string last;
+        for (Symtree t = vekSymtab(); *t; t = (*t)->stleft) {
+            long long k = entriesOf((*t)->stright);
+            off += k;
+            largest = std::max(largest, k);
+            last = (*t)->stentry.key();
+        }
+        fig("entries off the left spine", off, 24);
+        fig("largest right branch on the spine", largest, 5);
+        fig("left spine ends in A y1 Calculus & Algebra", last == "A y1 Calculus & Algebra", 1);
+    }
+
+    // ---- parameters record ------------------------------------------------------------------------
+    const HP& hp = vekParams();
+    struct Lim {
+        const char* name;
+        const CourseSet& (*set)();
+        std::int64_t lower, upper;
+    };
+    const std::vector<Lim> lims = {{"partA", vekSet_5, 24, 24},         {"A y1 Calculus & Algebra", vekSet_6, 2, 2},
+                                   {"partB", vekSet_9, 6, 8},           {"partC", vekSet_11, 6, 18},
+                                   {"electives", vekSet_12, 0, 12},     {"level 1", vekSet_7, 0, 20},
+                                   {"level 3+", vekSet_8, 12, 9223372036854775807LL}};
+    fig("set limits", static_cast<long long>(hp.setlims.size()), 7);
+    for (std::size_t i = 0; i < lims.size() && i < hp.setlims.size(); ++i) {
+        const SetLimit& l = hp.setlims[i];
+        fig("set limit " + std::to_string(i + 1),
+            l.limname == lims[i].name && sameAnswers(l.limset, lims[i].set()) && l.limlower == lims[i].lower &&
+                l.limupper == lims[i].upper && lkustallM(l.limname, vekSymtab()).has_value(),
+            1);
+    }
+    {
+        std::vector<int> must;
+        for (const Course& c : hp.musthaves) must.push_back(numberOf(c));
+        fig("compulsory courses", must == std::vector<int>{35, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54}, 1);
+        std::vector<int> pre;
+        for (const Course& c : hp.preuniverse) pre.push_back(numberOf(c));
+        fig("pre-university entries", pre == std::vector<int>{121, 122, 123, 124}, 1);
+    }
+    fig("no maximum duration", !hp.duration.has_value(), 1);
+    fig("total credit", hp.totalC, 48);
+    fig("credit per term, minimum, threshold, step",
+        hp.creditPerSem * 1000 + hp.minCPS * 100 + hp.threshold * 10 + hp.creditDelta, 8662);
+    fig("mutually exclusive sets", hp.mutexsets.size() == 1 && sameAnswers(hp.mutexsets[0], vekSet_125()), 1);
+    fig("plannable courses of the parameters", hp.universe.size() == u.size() &&
+                                                   std::equal(u.begin(), u.end(), hp.universe.begin(),
+                                                              [](const Course& a, const Course& b) { return a.get() == b.get(); }),
+        1);
+    fig("terms", hp.semseq == std::vector<std::string>{"s1", "s2"} && hp.semstart == "s1", 1);
+    fig("validity window", hp.syfrom == std::optional<When>(When{"s1", 2020}) && !hp.syuntil, 1);
+    fig("priorities", hp.priorities.size() == 2 && hp.priorities[0].isCourse() &&
+                          hp.priorities[0].course().get() == vekCourse(83).get() && !hp.priorities[1].isCourse() &&
+                          hp.priorities[1].set().first == "A y1 Calculus & Algebra" &&
+                          sameAnswers(hp.priorities[1].set().second, vekSet_6()),
+        1);
+    fig("partitions", static_cast<long long>(hp.partitions.size()), 0);
+    fig("texts", hp.printname == "Drenquil" && hp.ctxpre == "#" && hp.ctxpost.empty(), 1);
+    fig("default configuration", hp.defschname == std::optional<std::string>("mathsB") && !hp.exclusives, 1);
+
+    // ---- preset configurations ----------------------------------------------------------------------
+    const std::vector<SchemaDef>& ps = vekSchemata();
+    fig("presets", static_cast<long long>(ps.size()), 4);
+    struct PresetRow {
+        std::string name;
+        std::optional<std::string> parent;
+        std::vector<std::string> priors, somewhere;
+    };
+    const std::vector<PresetRow> presets = {{"mathsB", std::nullopt, {"MathsB"}, {}},
+                                            {"mathsBonly", "mathsB", {}, {vekCourse(83)->nameof}},
+                                            {"mathsBC", "mathsB", {"MathsC"}, {}},
+                                            {"CS", "mathsBC", {}, {}}};
+    for (std::size_t i = 0; i < presets.size() && i < ps.size(); ++i) {
+        const SchemaDef& s = ps[i];
+        fig("preset " + presets[i].name,
+            s.schname == presets[i].name && s.sschname == presets[i].parent && s.schpriors == presets[i].priors &&
+                s.schsomewhere == presets[i].somewhere && s.schblocks.empty() && s.schcourses.empty() &&
+                s.schtotals.empty() && s.schnowhere.empty() && s.schpriority.empty(),
+            1);
+        for (const auto* names : {&s.schpriors, &s.schsomewhere})
+            for (const std::string& n : *names) {
+                std::optional<Entry> e = lkustallM(n, vekSymtab());
+                fig("preset name " + n + " is a course", e && e->isCourse(), 1);
+            }
+    }
+
+    // ---- credit rules --------------------------------------------------------------------------------
+    const Courses core = recs({35, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54});
+    const Courses validPlan = join(core, recs({84, 50, 18, 104, 22, 23, 24, 26, 28, 30, 45, 46, 49}));
+    const Course dummy1 = Dummy("", "", 1, Lazy<Courses>(Courses{})), dummy2 = Dummy("", "", 2, Lazy<Courses>(Courses{}));
+    auto without = [](Courses xs, int n) {
+        xs.erase(std::find_if(xs.begin(), xs.end(), [&](const Course& c) { return c.get() == vekCourse(n).get(); }));
+        return xs;
+    };
+    struct RuleRow {
+        const char* what;
+        const CreditRule& rule;
+        Courses list;
+        bool holds;
+    };
+    const std::vector<RuleRow> rules = {
+        {"partA rule: core and one of the pair", vekRule_1(), join(core, recs({84})), true},
+        {"partA rule: core and the other of the pair", vekRule_1(), join(core, recs({85})), true},
+        {"partA rule: core and both of the pair", vekRule_1(), join(core, recs({84, 85})), false},
+        {"partA rule: core and a block for the pair's set", vekRule_1(), join(core, {blockFor("A y1 Calculus & Algebra", 2)}), true},
+        {"partA rule: ten of the core, one of the pair, a partA block", vekRule_1(),
+         join(without(core, 54), {vekCourse(84), blockFor("partA", 2)}), true},
+        {"partA rule: a core course twice", vekRule_1(), join(core, recs({35, 84})), false},
+        {"partA rule: empty list", vekRule_1(), {}, false},
+        {"first rule: a valid plan", vekRule_0(), validPlan, true},
+        {"first rule: no course of the pair", vekRule_0(), join(without(validPlan, 84), recs({97})), false},
+        {"first rule: empty list", vekRule_0(), {}, false},
+        {"second rule: partB, B essence and partC alone", vekRule_2(), recs({50, 18, 104, 22, 23, 24}), true},
+        {"second rule: partB without B essence", vekRule_2(), join({blockFor("partB", 2)}, recs({18, 104, 22, 23, 24})), false},
+        {"second rule: electives over 12", vekRule_2(), join(validPlan, recs({60, 63, 83, 86, 89})), false},
+        {"validity rule: a valid plan", vekRule_mainrule(), validPlan, true},
+        {"validity rule: partB, B essence and partC alone", vekRule_mainrule(), recs({50, 18, 104, 22, 23, 24}), false},
+        {"validity rule: one course too many", vekRule_mainrule(), join(validPlan, recs({105})), false},
+        {"validity rule: a partC block for the partC courses", vekRule_mainrule(),
+         join(without(without(without(validPlan, 22), 23), 24), {blockFor("partC", 6)}), true},
+        {"validity rule: pre-university entries change nothing", vekRule_mainrule(), join(validPlan, recs({121, 122, 123, 124})), true},
+        {"48-credit rule: 48", creditRule48(), copies(35, 24), true},
+        {"48-credit rule: 47 with an unspecified credit", creditRule48(), join(copies(35, 23), {dummy1}), false},
+        {"48-credit rule: 48 with an unspecified credit", creditRule48(), join(copies(35, 23), {dummy2}), true},
+        {"48-credit rule: 48 with a block", creditRule48(), join(copies(35, 22), {blockFor("partC", 4)}), true},
+        {"48-credit rule: empty list", creditRule48(), {}, false},
+        {"prefix rule: one prefix-set course", vekRule_3(), recs({21}), true},
+        {"prefix rule: a block for a prefix set", vekRule_3(), {blockFor(kPrefixSet16, 2)}, true},
+        {"prefix rule: no prefix-set course", vekRule_3(), join(recs({35, 88}), {dummy2}), false},
+        {"prefix rule: empty list", vekRule_3(), {}, false},
+    };
+    for (const RuleRow& r : rules) {
+        fig(r.what, r.rule(r.list), r.holds);
+        fig(std::string("parameters' validity rule agrees: ") + r.what, hp.valid(r.list) == vekRule_mainrule()(r.list), 1);
+    }
 
     for (const Figure& f : figs) EXPECT_EQ(f.actual, f.expected) << f.what;
 }
