@@ -436,7 +436,8 @@ bool refused(const PlanRun& run, const RunConsole& con) {
 }  // namespace
 
 std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& con) {
-    PlanRun run(std::move(inputs));
+    auto shared = std::make_shared<const PlanRun>(std::move(inputs));
+    const PlanRun& run = *shared;
     const OptionSet& opts = run.opts();
     if (opts(Options::Debug)) debugDump(con.out, run);
     if (refused(run, con)) return {DPX::Dquit, run.inputs().printFile};
@@ -447,19 +448,25 @@ std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& co
     con.out.flush();
     con.out << "\n";
 
+    // The pipeline behind a forest (pools, generation arguments) is set up only when the consumer
+    // first asks for a plan: after its pause, under the navigator's guard.
+    auto partials = [shared] { return Plants::defer([shared] { return shared->convertedPartials(); }); };
+    auto finals = [shared] { return Plants::defer([shared] { return shared->phase2Plants(); }); };
+    auto valids = [shared] { return Plants::defer([shared] { return shared->validPlants(); }); };
+
     const bool debug = opts(Options::Debug);
     const std::int64_t year = run.inputs().start.wyr;
     auto is = [&](std::int64_t a, std::int64_t b) { return debug && (year == a || year == b); };
-    if (is(0, 100)) return countplants(run, con, false, run.convertedPartials());
-    if (is(10, 110)) return countplants(run, con, false, run.phase2Plants());
-    if (is(20, 120)) return countplants(run, con, true, run.validPlants());
-    if (is(1, 101)) return listplants(run, con, false, run.convertedPartials());
-    if (is(11, 111)) return listplants(run, con, false, run.phase2Plants());
-    if (is(21, 121)) return listplants(run, con, true, run.validPlants());
+    if (is(0, 100)) return countplants(run, con, false, partials());
+    if (is(10, 110)) return countplants(run, con, false, finals());
+    if (is(20, 120)) return countplants(run, con, true, valids());
+    if (is(1, 101)) return listplants(run, con, false, partials());
+    if (is(11, 111)) return listplants(run, con, false, finals());
+    if (is(21, 121)) return listplants(run, con, true, valids());
     if (is(2, 102) || (opts(Options::Unspec) && opts(Options::PowerUser)))
-        return navplants(run, con, false, run.convertedPartials());
-    if (is(12, 112)) return navplants(run, con, false, run.phase2Plants());
-    if (!debug || is(22, 122) || year >= 1000) return navplants(run, con, true, run.validPlants());
+        return navplants(run, con, false, partials());
+    if (is(12, 112)) return navplants(run, con, false, finals());
+    if (!debug || is(22, 122) || year >= 1000) return navplants(run, con, true, valids());
     throw Fatal("invalid year");
 }
 

@@ -79,6 +79,27 @@ TEST(PlanningRun, NavigatorReceivesTheValidatedForestWhoseFirstPlanFollowsTheOrd
     EXPECT_EQ(pf, PrintFile::unopened("returned-by-navigator"));
 }
 
+TEST(PlanningRun, NothingOfThePipelineIsComputedBeforeTheNavigatorAsksForAPlan) {
+    // The priority set counts its questions: the primary pool asks it about every open course.
+    Catalogue cat;
+    auto asked = std::make_shared<int>(0);
+    CourseSet core = cat.hp.priorities.front().set().second;
+    cat.hp.priorities = {CourseOrSet{NamedSet{"core", [core, asked](const Course& c) {
+                                                  ++*asked;
+                                                  return core(c);
+                                              }}}};
+    Console con("\n");
+    int atHandOver = -1;
+    con.onNavigate = [&](const Plants& forest) {
+        atHandOver = *asked;
+        (void)forest.isEmpty();
+    };
+    auto [dpx, pf] = run(cat, {Options::Windows}, When{"s1", 2021}, Config{}, con);
+    EXPECT_EQ(dpx, DPX::Dok);
+    EXPECT_EQ(atHandOver, 0);
+    EXPECT_GT(*asked, 0);
+}
+
 TEST(PlanningRun, DebugYearTwelveShowsTheUnvalidatedFinalPlans) {
     Catalogue cat;
     Console con;
@@ -223,6 +244,9 @@ TEST(PlanningRun, LookupFailuresStopTheRun) {
     cases.push_back({Config{{}, {}, {}, {}, {n("NULL")}}, "no credit value in NULL schema element"});
     for (const Case& c : cases) {
         Console con;
+        // Without a prescribed or required course the #nowhere items are first needed by the
+        // pools, when the navigator looks for the first plan.
+        con.onNavigate = [](const Plants& forest) { (void)forest.isEmpty(); };
         try {
             run(cat, {}, When{"s1", 2021}, c.cfg, con);
             ADD_FAILURE() << c.message;
