@@ -7,6 +7,7 @@ namespace vt {
 bool elemInc(const Course& x, const Course& c) { return elemX(x, incs, c); }
 
 bool elemsInc(const Courses& xs, const Course& c) {
+    if (xs.empty()) return false;  // c's incompatibles are not asked for when nothing is compared
     const Courses& ci = incs(c);
     if (ci.empty()) return false;
     for (const Course& x : xs)

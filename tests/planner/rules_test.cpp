@@ -65,6 +65,18 @@ TEST(Incompatibility, OneDirectionPerCallAndBlocks) {
     EXPECT_EQ(names(incsall({a, d, withIncs("G", {b, a})})), (std::vector<std::string>{"B", "A"}));
 }
 
+// A course's incompatibles are worked out only when something is compared with them: a list
+// that a broken entry spoils fails only where it is needed.
+TEST(Incompatibility, NothingToCompareAsksNothing) {
+    Course broken = PlainCourse("K", "K", 2, Lazy<Courses>([]() -> Courses { throw Fatal("can't find Z in lkust"); }),
+                                std::vector<PC>{}, [](const std::string&, std::int64_t) { return true; }, std::nullopt,
+                                std::nullopt, Courses{}, Courses{});
+    EXPECT_FALSE(elemsInc({}, broken));
+    EXPECT_FALSE(elemsIncs({}, {broken}));
+    EXPECT_EQ(names(remincs({broken, course("C")}, {})), (std::vector<std::string>{"K", "C"}));
+    EXPECT_THROW(elemsInc({course("X")}, broken), Fatal);
+}
+
 TEST(Priorities, OrderAndNames) {
     Course a = course("A"), b = course("B"), c = course("C");
     auto hp = baseHP();
