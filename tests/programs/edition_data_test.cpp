@@ -256,7 +256,9 @@ TEST(EditionData, EveryStatedFigureHolds) {
         }), 99);
     fig("part-letter codes", count([](int n, const Course& c) {
             const std::string& k = c->nameof;
-            return kindOf(n) == Institution && k.size() == 9 && (k[8] == 'A' || k[8] == 'B');
+            return kindOf(n) == Institution && k.size() == 9 && (k[8] == 'A' || k[8] == 'B') &&
+                   std::all_of(k.begin(), k.begin() + 4, [](char ch) { return ch >= 'A' && ch <= 'Z'; }) &&
+                   std::all_of(k.begin() + 4, k.begin() + 8, [](char ch) { return ch >= '0' && ch <= '9'; });
         }), 4);
     for (auto [a, b] : {std::pair{68, 69}, std::pair{70, 71}}) {
         const std::string &ka = vekCourse(a)->nameof, &kb = vekCourse(b)->nameof;

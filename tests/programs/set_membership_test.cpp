@@ -30,47 +30,64 @@ struct NamedTest {
 const std::vector<NamedTest> kSets = {
     {"Free Elective", vekSet_125}, {"nonBCompSc", vekSet_14}, {"electives", vekSet_12}, {"AllCourses", vekSet_4},
     {"partA", vekSet_5},           {"A y1", vekSet_6},         {"partB", vekSet_9},     {"B essence", vekSet_10},
-    {"partC", vekSet_11},          {"partD", vekSet_13},
+    {"partC", vekSet_11},          {"partD", vekSet_13},       {"level 1", vekSet_7},   {"level 3+", vekSet_8},
+    {kPrefixSet15, vekSet_15},     {kPrefixSet16, vekSet_16},  {kPrefixSet17, vekSet_17},
 };
 
 TEST(EditionSets, MembershipOfBlocksForeignValuesAndNonCourses) {
-    auto sameKey = [](int n) {
-        const Course& r = vekCourse(n);
-        return PlainCourse("copy", r->nameof, credit(r), Lazy<Courses>(Courses{}),
-                           Lazy<std::vector<PC>>(std::vector<PC>{}), anyTerm, std::nullopt, std::nullopt,
-                           Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{}));
+    auto withKey = [](const std::string& key) {
+        return PlainCourse("copy", key, 2, Lazy<Courses>(Courses{}), Lazy<std::vector<PC>>(std::vector<PC>{}), anyTerm,
+                           std::nullopt, std::nullopt, Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{}));
     };
-    //                                                       FE nB el All A  Ay1 B  Bes C  D
+    auto sameKey = [&](int n) { return withKey(vekCourse(n)->nameof); };
+    auto pseudo = [](const std::string& text) {
+        return NullC(text, text, 2, Lazy<Courses>(Courses{}), Lazy<std::vector<PC>>(std::vector<PC>{}), anyTerm,
+                     Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{}));
+    };
+    // Columns: FE nB el All A Ay1 B Bes C D, then level 1, level 3+ and the three prefix sets.
     const std::vector<Row> rows = {
-        {"block Free Elective", block("Free Elective"), "1111000000"},
-        {"block nonBCompSc", block("nonBCompSc"), "0100000000"},
-        {"block electives", block("electives"), "0011000000"},
-        {"block AllCourses", block("AllCourses"), "0001000000"},
-        {"block partA", block("partA"), "0001100000"},
-        {"block A y1", block("A y1 Calculus & Algebra"), "0001110000"},
-        {"block partB", block("partB"), "0001001000"},
-        {"block B essence", block("B essence"), "0001001100"},
-        {"block partC", block("partC"), "0001000010"},
-        {"block partD", block("partD"), "0011000001"},
-        {"block level 1", block("level 1"), "0000000000"},
-        {"placeholder", vekCourse(131), "1111000000"},
-        {"value with a placeholder's key", sameKey(137), "1111000000"},
-        {"value with a compulsory course's key", sameKey(35), "0001100000"},
-        {"value with an A y1 key", sameKey(85), "0001110000"},
-        {"value with a B essence key", sameKey(75), "0001001100"},
-        {"value with a part C key", sameKey(97), "0001000010"},
-        {"value with a part D key", sameKey(83), "0011000001"},
-        {"record outside every part", vekCourse(27), "0000000000"},
-        {"pre-university record", vekCourse(121), "0000000000"},
+        {"block Free Elective", block("Free Elective"), "111100000010000"},
+        {"block nonBCompSc", block("nonBCompSc"), "010000000000000"},
+        {"block electives", block("electives"), "001100000000000"},
+        {"block AllCourses", block("AllCourses"), "000100000000000"},
+        {"block partA", block("partA"), "000110000000000"},
+        {"block A y1", block("A y1 Calculus & Algebra"), "000111000010000"},
+        {"block partB", block("partB"), "000100100000000"},
+        {"block B essence", block("B essence"), "000100110000000"},
+        {"block partC", block("partC"), "000100001000000"},
+        {"block partD", block("partD"), "001100000100000"},
+        {"block level 1", block("level 1"), "000000000010000"},
+        {"placeholder", vekCourse(131), "111100000010000"},
+        {"value with a placeholder's key", sameKey(137), "111100000010000"},
+        {"value with a compulsory course's key", sameKey(35), "000110000010000"},
+        {"value with an A y1 key", sameKey(85), "000111000010000"},
+        {"value with a B essence key", sameKey(75), "000100110000001"},
+        {"value with a part C key", sameKey(97), "000100001001000"},
+        {"value with a part D key", sameKey(83), "001100000110000"},
+        {"record outside every part", vekCourse(27), "000000000001100"},
+        {"pre-university record", vekCourse(121), "000000000000000"},
         {"value with an unknown key", PlainCourse("X", "ZZZZ9999", 2, Lazy<Courses>(Courses{}),
                                                   Lazy<std::vector<PC>>(std::vector<PC>{}), anyTerm,
                                                   std::nullopt, std::nullopt, Lazy<Courses>(Courses{}),
                                                   Lazy<Courses>(Courses{})),
-         "0000000000"},
-        {"unspecified credit", Dummy("", "", 8, Lazy<Courses>(Courses{})), "0000000000"},
+         "000000000000000"},
+        {"unspecified credit", Dummy("", "", 8, Lazy<Courses>(Courses{})), "000000000000000"},
         {"pseudo-course", NullC("NULL8", "NULL8", 8, Lazy<Courses>(Courses{}), Lazy<std::vector<PC>>(std::vector<PC>{}),
                                 anyTerm, Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{})),
-         "0000000000"},
+         "000000000000000"},
+        {"placeholder of credit 4", vekCourse(134), "111100000011000"},
+        {"block level 3+", block("level 3+"), "000000000001000"},
+        {"block first prefix set", block(kPrefixSet15), "000000000000100"},
+        {"block second prefix set", block(kPrefixSet16), "000000000000010"},
+        {"block third prefix set", block(kPrefixSet17), "000000000000001"},
+        {"pseudo-course NULL3", pseudo("NULL3"), "000000000001000"},
+        {"pseudo-course NULL12", pseudo("NULL12"), "000000000010000"},
+        {"pseudo-course NULL2", pseudo("NULL2"), "000000000000000"},
+        {"key beginning with a digit", withKey(std::string("1") + kPrefixSet15), "000000000010000"},
+        {"prefix in lower case", withKey("calv3110"), "000000000001000"},
+        {"prefix followed by a letter", withKey(std::string(kPrefixSet15) + "X3110"), "000000000001000"},
+        {"prefix followed by a non-ASCII letter", withKey(std::string(kPrefixSet15) + "\u00e93110"), "000000000001000"},
+        {"prefix followed by a non-letter", withKey(std::string(kPrefixSet15) + "-3110"), "000000000001100"},
     };
     for (const Row& r : rows) {
         std::string got;
