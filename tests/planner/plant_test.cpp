@@ -159,6 +159,14 @@ TEST(PartialPlants, PruningDropsDominatedLaterSiblings) {
     // pptrim prunes below the root.
     PPlant root = mkPPlant(std::string(), {}, 0, PPlants::fromVector({mkPPlant(std::string(), {}, 0, s)}));
     EXPECT_EQ(ppkids(ppkids(pptrim(root)).head()).length(), 4u);
+    // Dominance reads courses and credit only: no candidate's children are produced.
+    int produced = 0;
+    PPlants untouched = PPlants::defer([&] { ++produced; return PPlants(); });
+    auto lazyPP = [&](Courses cs, std::int64_t n) { return mkPPlant(std::string(), std::move(cs), n, untouched); };
+    PPlants three = PPlants::fromVector({lazyPP({a}, 2), lazyPP({a}, 2), lazyPP({}, 3)});
+    PPlant trimmed = pptrim(mkPPlant(std::string(), {}, 0, three));
+    EXPECT_EQ(ppkids(trimmed).length(), 2u);
+    EXPECT_EQ(produced, 0);
 }
 
 TEST(Wash, CourseStaysSetBecomesItsTest) {
