@@ -79,15 +79,31 @@ TEST(PlanningRun, NavigatorReceivesTheValidatedForestWhoseFirstPlanFollowsTheOrd
     EXPECT_EQ(pf, PrintFile::unopened("returned-by-navigator"));
 }
 
-TEST(PlanningRun, NothingOfThePipelineIsComputedBeforeTheNavigatorAsksForAPlan) {
-    // The priority set counts its questions: the primary pool asks it about every open course.
-    Catalogue cat;
+// The priority set counts its questions: the primary pool asks it about every open course.
+std::shared_ptr<int> countPriorityQuestions(Catalogue& cat) {
     auto asked = std::make_shared<int>(0);
     CourseSet core = cat.hp.priorities.front().set().second;
     cat.hp.priorities = {CourseOrSet{NamedSet{"core", [core, asked](const Course& c) {
                                                   ++*asked;
                                                   return core(c);
                                               }}}};
+    return asked;
+}
+
+TEST(PlanningRun, ARefusedConfigurationLeavesTheCoursePoolsUncomputed) {
+    Catalogue cat;
+    auto asked = countPriorityQuestions(cat);
+    Config cfg;
+    cfg.courses = {{n("D")}};  // not offered in s1
+    Console con;
+    auto [dpx, pf] = run(cat, {}, When{"s1", 2021}, cfg, con);
+    EXPECT_EQ(dpx, DPX::Dquit);
+    EXPECT_EQ(*asked, 0);
+}
+
+TEST(PlanningRun, NothingOfThePipelineIsComputedBeforeTheNavigatorAsksForAPlan) {
+    Catalogue cat;
+    auto asked = countPriorityQuestions(cat);
     Console con("\n");
     int atHandOver = -1;
     con.onNavigate = [&](const Plants& forest) {
