@@ -503,6 +503,14 @@ TEST(EditionData, EveryStatedFigureHolds) {
     fig("records with follow-ons", count([](int, const Course& c) { return !nexts(c).empty(); }), 2);
     fig("follow-ons", nexts(vekCourse(68)).size() == 1 && eqCourse(nexts(vekCourse(68))[0], vekCourse(69)) &&
                           nexts(vekCourse(70)).size() == 1 && eqCourse(nexts(vekCourse(70))[0], vekCourse(71)), 1);
+    fig("references that are not the catalogue's own records", count([](int, const Course& c) {
+            auto ds = namedIn(c);
+            for (const Courses* l : {&incs(c), &nexts(c), &nevers(c)}) ds.insert(ds.end(), l->begin(), l->end());
+            return std::any_of(ds.begin(), ds.end(), [](const Course& d) {
+                int n = numberOf(d);
+                return n == 0 || vekCourse(n).get() != d.get();
+            });
+        }), 0);
     fig("records naming themselves", count([](int, const Course& c) {
             auto ds = namedIn(c);
             for (const Courses* l : {&incs(c), &nexts(c), &nevers(c)}) ds.insert(ds.end(), l->begin(), l->end());
