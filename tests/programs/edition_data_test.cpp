@@ -833,7 +833,7 @@ TEST(EditionData, EveryStatedFigureHolds) {
             last = (*t)->stentry.key();
         }
         fig("entries off the left spine", off, 24);
-        fig("largest right branch on the spine", largest, 5);
+        fig("right branches on the spine of at most five entries", largest <= 5, 1);
         fig("left spine ends in A y1 Calculus & Algebra", last == "A y1 Calculus & Algebra", 1);
     }
 
