@@ -148,13 +148,16 @@ bool elemCourse(const Course& c, const Courses& list) {
 }
 
 bool elemX(const Course& c, const Courses& (*f)(const Course&), const Course& d) {
-    const Courses& list = f(d);
+    // d's list is read only when there is something to look for in it, so a list that cannot be
+    // computed fails only where it is really needed.
     if (isBlockC(c)) {
+        if (c->exempts.empty()) return false;
+        const Courses& list = f(d);
         for (const Course& e : c->exempts)
             if (elemCourse(e, list)) return true;
         return false;
     }
-    return elemCourse(c, list);
+    return elemCourse(c, f(d));
 }
 
 Courses nubCourses(const Courses& cs) {

@@ -120,7 +120,8 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
         const std::int64_t U = std::max<std::int64_t>(0, std::min(checkedSub(h.creditPerSem, F, "g1semsH"), R));
         const std::int64_t L = std::max<std::int64_t>(0, std::min(checkedSub(h.minCPS, F, "g1semsH"), R));
         if (U < L) return Seq<Choice1>();
-        if (h.creditDelta <= 0)
+        // Only a walk that has to step down from a positive load would never end.
+        if (h.creditDelta <= 0 && U > 0)
             throw Fatal("creditDelta must be positive in g1semsH, got " + std::to_string(h.creditDelta));
 
         auto g = std::make_shared<G1>(*in);

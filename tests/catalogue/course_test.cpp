@@ -93,6 +93,13 @@ TEST(CourseMembership, ABlockIsSeenThroughItsBasisCourses) {
     EXPECT_FALSE(elemX(block("S", 6, {}), incs, d));
     EXPECT_TRUE(elemX(a, incs, d));
     EXPECT_FALSE(elemX(unspecified(6), incs, d));
+    // A block without basis courses looks in no list, so a list that fails is never read.
+    Course broken = PlainCourse("B", "B", 6, Lazy<Courses>(Lazy<Courses>::Thunk([]() -> Courses {
+                                    throw Fatal("can't find X in lkust");
+                                })),
+                                std::vector<PC>{}, always(), std::nullopt, std::nullopt, Courses{}, Courses{});
+    EXPECT_FALSE(elemX(block("S", 6, {}), incs, broken));
+    EXPECT_THROW(elemX(a, incs, broken), Fatal);
 }
 
 TEST(CourseText, FormsOfEveryVariant) {

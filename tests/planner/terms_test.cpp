@@ -156,6 +156,9 @@ TEST(FirstPhase, LaterLoadsWaitAndBadStepStops) {
     }
     bad.hp->creditDelta = -2;
     EXPECT_THROW(bad.run().isEmpty(), Fatal);
+    // With no credit left to plan the only load is 0: one choice, no walk, no failure.
+    bad.planCredit = bad.hp->totalC;
+    EXPECT_EQ(showChoices(bad.run()), std::vector<std::string>{"/0"});
 }
 
 struct G12 {
