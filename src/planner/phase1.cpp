@@ -71,8 +71,6 @@ std::int64_t sum(const std::vector<std::int64_t>& xs, const char* context) {
     for (std::int64_t x : xs) s = checkedAdd(s, x, context);
     return s;
 }
-std::int64_t add(std::int64_t a, std::int64_t b, const char* context) { return checkedAdd(a, b, context); }
-std::int64_t sub(std::int64_t a, std::int64_t b, const char* context) { return checkedSub(a, b, context); }
 
 }  // namespace phase
 
@@ -116,11 +114,11 @@ PPlants nodeKids(const G1CallRef& call, const Courses& cs, std::int64_t k) {
         Courses commitsLeft = diffCourses(c.gen1Commitments, cs);
         std::int64_t scheduledCredit = credits(diffCourses(c.gen1Commitments, commitsLeft));
         PPlants next = g1plantsH(
-            c.hp, c.opts, {remincs(c.prioverse, cs), phase::sub(c.secAllowance, k, kWhere)}, c.choiceSems.rest(),
-            std::move(prior), cs, phase::add(phase::add(c.creditSoFar, credits(cs), kWhere), k, kWhere),
+            c.hp, c.opts, {remincs(c.prioverse, cs), checkedSub(c.secAllowance, k, kWhere)}, c.choiceSems.rest(),
+            std::move(prior), cs, checkedAdd(checkedAdd(c.creditSoFar, credits(cs), kWhere), k, kWhere),
             xsofarspp(c.xsofars, lims, cs), xsofarspp(c.ruleSofars, lims, diffCourses(cs, c.gen1Commitments)),
             nsy(c.hp->semseq, c.sem), c.semsLeft - 1, std::move(commitsLeft),
-            phase::sub(c.commitCredit, scheduledCredit, kWhere));
+            checkedSub(c.commitCredit, scheduledCredit, kWhere));
         PPlants kept = filter(std::move(next), [](const PPlant& p) { return !futilePP(p); });
         if (c.opts(Options::Debug) && kept.isEmpty()) return single(mkBadPPlant(g1reason::kNoSubPPs));
         return kept;
@@ -134,14 +132,14 @@ PPlants expand(const G1CallRef& call, const Courses& termCourses, const Courses&
     const SetLimits& lims = c.hp->setlims;
     std::int64_t nullCredit = 0;
     for (const Course& t : termCourses)
-        if (isNullC(t)) nullCredit = phase::add(nullCredit, credit(t), kWhere);
+        if (isNullC(t)) nullCredit = checkedAdd(nullCredit, credit(t), kWhere);
     std::int64_t uchoice1Credit = credits(uchoice1);
     std::int64_t uchoice2Credit =
-        std::max<std::int64_t>(0, phase::sub(phase::sub(credits(uchoice), uchoice1Credit, kWhere), nullCredit, kWhere));
+        std::max<std::int64_t>(0, checkedSub(checkedSub(credits(uchoice), uchoice1Credit, kWhere), nullCredit, kWhere));
 
     Seq<Choice1> choices = g1semsH(
         c.hp, {diffCourses(c.prioverse, nextsDue), c.secAllowance}, {uchoice1, uchoice2Credit, nullCredit}, c.sem,
-        c.prior1, phase::add(phase::add(c.creditSoFar, uchoice1Credit, kWhere), uchoice2Credit, kWhere),
+        c.prior1, checkedAdd(checkedAdd(c.creditSoFar, uchoice1Credit, kWhere), uchoice2Credit, kWhere),
         xsofarspp(c.xsofars, lims, uchoice1), xsofarspp(c.ruleSofars, lims, diffCourses(uchoice1, c.gen1Commitments)),
         c.gen1Commitments, c.commitCredit, uchoiceMutex);
 

@@ -80,10 +80,8 @@ std::vector<LimitSofar> limitSofars(const SetLimits& lims, const Sofars& sofars)
 // The shortfall of each named set against its lower limit (tdiffsets), forced.
 std::vector<std::int64_t> shortfalls(const std::vector<std::string>& names, const SetLimits& lims,
                                      const Sofars& sofars);
-// Checked sums.
+// The checked sum of the figures.
 std::int64_t sum(const std::vector<std::int64_t>& xs, const char* context);
-std::int64_t add(std::int64_t a, std::int64_t b, const char* context);
-std::int64_t sub(std::int64_t a, std::int64_t b, const char* context);
 }  // namespace phase
 
 }  // namespace vt

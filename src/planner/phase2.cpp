@@ -8,6 +8,7 @@
 
 #include "catalogue/helpers.h"
 #include "catalogue/text.h"
+#include "core/checked.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
 #include "planner/terms.h"
@@ -112,7 +113,7 @@ Plant child(const G12TermRef& term, const PPlants& ppkids, const Courses& x) {
         Courses prior = cc.prior12;
         prior.insert(prior.end(), x.begin(), x.end());
         return g12plants(cc.hp, cc.opts, remincs(cc.secoverse, x), cc.choiceSems.rest(), std::move(prior), x,
-                         phase::add(cc.creditSoFar, credits(x), kWhere), xsofarspp(cc.xsofars, lims, x),
+                         checkedAdd(cc.creditSoFar, credits(x), kWhere), xsofarspp(cc.xsofars, lims, x),
                          xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments)), nsy(cc.hp->semseq, cc.sem),
                          ppkids, diffCourses(cc.commitments, x));
     });
@@ -128,10 +129,10 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
     Counts counts = mutexsp(mutex0(hp), base);
     if (!mutexok(counts)) return single(mkBadPlant(g12reason::kMutex));
 
-    std::int64_t fill = phase::sub(ppunspec(node), credits(term->uchoice2), kWhere);
+    std::int64_t fill = checkedSub(ppunspec(node), credits(term->uchoice2), kWhere);
     Seq<Courses> cands =
         g12sems(c.hp, fill, diffCourses(c.secoverse, term->nextsDue), base, c.sem, c.prior12,
-                phase::add(c.creditSoFar, credits(base), kWhere), xsofarspp(c.xsofars, hp.setlims, base),
+                checkedAdd(c.creditSoFar, credits(base), kWhere), xsofarspp(c.xsofars, hp.setlims, base),
                 xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
                 diffCourses(c.commitments, base), std::move(counts));
     Seq<Courses> passing = filter(std::move(cands), [term](const Courses& cand) {
@@ -193,7 +194,7 @@ Plants level(const G12CallRef& call) {
         if (elemCourse(u, c.prior12) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(c.prior12, pcs(u)))
             return single(mkBadPlant(g12reason::kInadmissible));
     term->shortfalls = phase::shortfalls(hp.partitions, hp.setlims, c.xsofars);
-    std::int64_t missing = phase::sub(hp.totalC, c.creditSoFar, kWhere);
+    std::int64_t missing = checkedSub(hp.totalC, c.creditSoFar, kWhere);
     if (missing < phase::sum(term->shortfalls, kWhere))
         return single(mkBadPlant(g12reason::kPartitions + showIntList(term->shortfalls)));
 
