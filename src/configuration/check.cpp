@@ -9,21 +9,12 @@ namespace {
 
 enum class Kind { Absent, Course, Set };
 
-struct Found {
-    Kind kind = Kind::Absent;
-    const SS* set = nullptr;  // the whole set record, for a set
-};
-
 template <class T>
 std::vector<T> nub(const std::vector<T>& xs) {
     std::vector<T> out;
     for (const T& x : xs)
         if (std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
     return out;
-}
-
-bool sameBlock(const SchemaBlock& a, const SchemaBlock& b) {
-    return a.blkname == b.blkname && a.blkcredit == b.blkcredit && a.blkbasis == b.blkbasis;
 }
 
 Kind kindOf(const std::string& name, const Symtree& t) {
@@ -33,8 +24,6 @@ Kind kindOf(const std::string& name, const Symtree& t) {
 }
 
 bool visibleSet(const Entry& e, const OptionSet& opts) { return !e.isCourse() && (e.set().pub || opts(Options::PowerUser)); }
-
-std::string names(const std::vector<std::string>& xs) { return showTexts(xs); }
 
 std::string elements(const std::vector<std::string>& xs) {
     std::vector<SchName> es;
@@ -121,31 +110,29 @@ std::string checkschema(const Symtree& table, const OptionSet& opts, const Schem
 
     std::string out;
     const std::string& n = s.schname;
-    if (!priorSets.empty()) line(out, "set(s) of courses in #priors of configuration ", n, ": ", names(nub(priorSets)));
+    if (!priorSets.empty())
+        line(out, "set(s) of courses in #priors of configuration ", n, ": ", showTexts(nub(priorSets)));
     if (!priorUnknown.empty())
-        line(out, "unknown course name(s) in #priors of configuration ", n, ": ", names(nub(priorUnknown)));
-    if (!badBlocks.empty()) {
-        std::vector<SchemaBlock> once;
-        for (const SchemaBlock& b : badBlocks)
-            if (std::none_of(once.begin(), once.end(), [&](const SchemaBlock& o) { return sameBlock(o, b); }))
-                once.push_back(b);
-        line(out, "non-set(s) given as #block name(s) in configuration ", n, ": ", showSchemaBlocks(once));
-    }
+        line(out, "unknown course name(s) in #priors of configuration ", n, ": ", showTexts(nub(priorUnknown)));
+    if (!badBlocks.empty())
+        line(out, "non-set(s) given as #block name(s) in configuration ", n, ": ", showSchemaBlocks(nub(badBlocks)));
     if (!basisNonCourse.empty())
         line(out, "non-course(s) listed as #block credit basis in configuration ", n, ": ",
-             names(nub(basisNonCourse)));
+             showTexts(nub(basisNonCourse)));
     if (!basisNonMember.empty())
         line(out, "non-member course of block listed as #block credit basis in configuration ", n, ": ",
-             names(nub(basisNonMember)));
+             showTexts(nub(basisNonMember)));
     if (!overlap.empty())
         line(out, "course name(s) in #priors overlap with course name(s) in #block(s) in configuration ", n, ": ",
-             names(overlap));
+             showTexts(overlap));
     if (!undefinedCourses.empty())
         line(out, "undefined course name(s) in configuration ", n, " #courses lists: ", elements(nub(undefinedCourses)));
     if (!nonSetTotals.empty())
-        line(out, "non-set(s) given as set names in configuration ", n, " #totalfrom limits: ", names(nub(nonSetTotals)));
+        line(out, "non-set(s) given as set names in configuration ", n, " #totalfrom limits: ",
+             showTexts(nub(nonSetTotals)));
     if (!somewhereNonCourse.empty())
-        line(out, "non-course(s) listed as #somewhere in configuration ", n, ": ", names(nub(somewhereNonCourse)));
+        line(out, "non-course(s) listed as #somewhere in configuration ", n, ": ",
+             showTexts(nub(somewhereNonCourse)));
     if (!nowhereUnknown.empty())
         line(out, "unknown names for course(s) or set(s) listed as #nowhere in configuration ", n, ": ",
              elements(nub(nowhereUnknown)));

@@ -14,6 +14,7 @@ struct SchemaBlock {
     std::string blkname;
     std::int64_t blkcredit = 0;
     std::vector<std::string> blkbasis;
+    bool operator==(const SchemaBlock&) const = default;
 };
 
 // A credit limit on a named set.
