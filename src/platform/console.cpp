@@ -148,12 +148,8 @@ public:
 
     std::optional<int> readKey() override {
         if (pos_ >= buf_.size() && !atEnd_) {
-            if (::isatty(STDIN_FILENO)) {
-                KeyMode mode;
-                fill(kKeyOp);
-            } else {
-                fill(kKeyOp);
-            }
+            KeyMode mode;  // changes nothing when standard input is no terminal
+            fill(kKeyOp);
         }
         if (pos_ >= buf_.size()) return std::nullopt;
         int key = static_cast<unsigned char>(buf_[pos_++]);
