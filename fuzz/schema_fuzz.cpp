@@ -97,11 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Not UTF-8: the parsers may still stop at a syntax error before the bad bytes.
     }
     Outcome plain, power;
-    bool plainIo = false, powerIo = false;
+    bool powerIo = false;
     try {
         plain = parseWith(vt::schemaParse, text);
     } catch (const vt::IoFailure&) {
-        plainIo = true;
+        // Not UTF-8: the plain grammar read nothing, so there is nothing to compare.
     }
     try {
         power = parseWith(vt::powerParse, text);
@@ -111,6 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The power-user grammar extends the plain one: what the plain grammar reads, it reads alike.
     if (plain.ok && !(power.ok && power.text == plain.text)) broken("power grammar disagrees with plain grammar");
     if (plain.ok && powerIo) broken("power grammar fails to read what the plain grammar read");
-    (void)plainIo;
     return 0;
 }
