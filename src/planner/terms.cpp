@@ -56,36 +56,44 @@ Courses withCommitments(const Courses& commitments, const Courses& chosen) {
     return t;
 }
 
-// Everything one first-phase call needs once its gate has passed.
+// The inputs of one first-phase call.
 struct G1 {
     HPRef hp;
     std::shared_ptr<const Courses> commitments;
     std::int64_t extraUnspec = 0;
     std::int64_t allowance = 0;
-    Courses cands;
     Courses planCourses;
     Sofars sofars;
     Sofars sofars2;
     Courses mustdo;
     Counts counts;
+};
+using G1Ref = std::shared_ptr<const G1>;
+
+// What the walk over the loads adds once the call's gate has passed.
+struct G1Loads {
+    G1Ref in;
+    Courses cands;
     std::int64_t lower = 0;
     std::int64_t step = 0;
 };
+using G1LoadsRef = std::shared_ptr<const G1Loads>;
 
-Seq<Choice1> choicesOfLoad(const std::shared_ptr<const G1>& g, std::int64_t n) {
+Seq<Choice1> choicesOfLoad(const G1LoadsRef& w, std::int64_t n) {
     if (n == 0) return Seq<Choice1>::cons(Choice1{Courses{}, 0}, Seq<Choice1>());
-    return csub1(Courses{}, *g->commitments, g->counts, g->sofars, g->hp->setlims, g->sofars2, g->mustdo, n,
-                 notAmong(g->commitments), g->cands, g->allowance);
+    const G1& g = *w->in;
+    return csub1(Courses{}, *g.commitments, g.counts, g.sofars, g.hp->setlims, g.sofars2, g.mustdo, n,
+                 notAmong(g.commitments), w->cands, g.allowance);
 }
 
 // The choices of load n, then those of the loads below it (each started only when reached).
-Seq<Seq<Choice1>> loadsFrom(std::shared_ptr<const G1> g, std::int64_t n) {
+Seq<Seq<Choice1>> loadsFrom(G1LoadsRef w, std::int64_t n) {
     using S = Seq<Seq<Choice1>>::Step;
-    return Seq<Seq<Choice1>>(Seq<Seq<Choice1>>::Gen([g = std::move(g), n]() -> S {
-        if (n < g->lower) return S::end();
-        Seq<Choice1> these = Seq<Choice1>::defer([g, n] { return choicesOfLoad(g, n); });
+    return Seq<Seq<Choice1>>(Seq<Seq<Choice1>>::Gen([w = std::move(w), n]() -> S {
+        if (n < w->lower) return S::end();
+        Seq<Choice1> these = Seq<Choice1>::defer([w, n] { return choicesOfLoad(w, n); });
         if (n == 0) return S::yield(std::move(these), Seq<Seq<Choice1>>());
-        return S::yield(std::move(these), loadsFrom(g, n - g->step));
+        return S::yield(std::move(these), loadsFrom(w, n - w->step));
     }));
 }
 
@@ -95,16 +103,10 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
                      std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, Courses planCourses,
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
                      std::int64_t mustdoCredit, Counts counts) {
-    auto in = std::make_shared<G1>();
-    in->hp = std::move(hp);
-    in->commitments = std::make_shared<const Courses>(std::move(std::get<0>(fixed)));
-    in->extraUnspec = std::get<1>(fixed);
-    in->allowance = availableAllowance.second;
-    in->planCourses = std::move(planCourses);
-    in->sofars = std::move(sofars);
-    in->sofars2 = std::move(sofars2);
-    in->mustdo = std::move(mustdo);
-    in->counts = std::move(counts);
+    auto commitments = std::make_shared<const Courses>(std::move(std::get<0>(fixed)));
+    G1Ref in = std::make_shared<const G1>(G1{std::move(hp), std::move(commitments), std::get<1>(fixed),
+                                             availableAllowance.second, std::move(planCourses), std::move(sofars),
+                                             std::move(sofars2), std::move(mustdo), std::move(counts)});
     const std::int64_t extraLoad = std::get<2>(fixed);
     auto available = std::make_shared<const Courses>(std::move(availableAllowance.first));
 
@@ -124,18 +126,16 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
         if (h.creditDelta <= 0 && U > 0)
             throw Fatal("creditDelta must be positive in g1semsH, got " + std::to_string(h.creditDelta));
 
-        auto g = std::make_shared<G1>(*in);
-        g->cands = candidates(h, *available, term, g->planCourses);
-        g->lower = L;
-        g->step = h.creditDelta;
-        std::shared_ptr<const G1> cg = g;
+        auto loads = std::make_shared<const G1Loads>(
+            G1Loads{in, candidates(h, *available, term, in->planCourses), L, h.creditDelta});
 
-        Seq<Choice1> choices = concatAll(loadsFrom(cg, U));
-        Seq<Choice1> alternatives = map(std::move(choices), [cg](const Choice1& c) {
-            return Choice1{withCommitments(*cg->commitments, c.first),
-                           checkedAdd(c.second, cg->extraUnspec, "g1semsH")};
+        Seq<Choice1> choices = concatAll(loadsFrom(std::move(loads), U));
+        Seq<Choice1> alternatives = map(std::move(choices), [in](const Choice1& c) {
+            return Choice1{withCommitments(*in->commitments, c.first),
+                           checkedAdd(c.second, in->extraUnspec, "g1semsH")};
         });
-        return filter(std::move(alternatives), [cg](const Choice1& a) { return finalTermOk(cg->planCourses, a.first); });
+        return filter(std::move(alternatives),
+                      [in](const Choice1& a) { return finalTermOk(in->planCourses, a.first); });
     });
 }
 
