@@ -49,9 +49,9 @@ struct Env {
     SetLimits limits;
     CourseSet admit;
     Courses cands;
-    std::int64_t allowance = 0;  // first phase: the largest leftover
-    std::size_t groups = 0;      // the number of incompatibility groups the counters hold
-    Courses mustdo0;             // the must-do courses at the start
+    std::int64_t allowance = 0;        // first phase: the largest leftover
+    std::vector<CourseSet> groupSets;  // the incompatibility groups, in the counters' order
+    Courses mustdo0;                   // the must-do courses at the start
 
     // What the enumeration asks again and again of one candidate, asked once: the tests are pure,
     // and each table entry is filled when the candidate's inclusion is first tried.
@@ -63,23 +63,24 @@ struct Env {
     };
     mutable std::vector<Known> known;
     mutable std::vector<char> inLimit;  // candidate i, limit l: at i * limits.size() + l
-    mutable std::vector<char> inGroup;  // candidate i, group g: at i * groups + g
+    mutable std::vector<char> inGroup;  // candidate i, group g: at i * groupSets.size() + g
 
     void prepare() {
         known.assign(cands.size(), Known{});
         inLimit.assign(cands.size() * limits.size(), 0);
-        inGroup.assign(cands.size() * groups, 0);
+        inGroup.assign(cands.size() * groupSets.size(), 0);
     }
     bool admitted(std::size_t i) const {
         if (known[i].admitted < 0) known[i].admitted = admit(cands[i]) ? 1 : 0;
         return known[i].admitted != 0;
     }
-    // Fills the memberships of candidate i; the groups are those of the counters passed.
-    const Known& measure(std::size_t i, const Counts& counts) const {
+    // Fills the memberships of candidate i.
+    const Known& measure(std::size_t i) const {
         Known& k = known[i];
         if (k.measured) return k;
         const Course& x = cands[i];
-        for (std::size_t g = 0; g < groups && g < counts.size(); ++g) inGroup[i * groups + g] = counts[g].first(x) ? 1 : 0;
+        const std::size_t groups = groupSets.size();
+        for (std::size_t g = 0; g < groups; ++g) inGroup[i * groups + g] = groupSets[g](x) ? 1 : 0;
         for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
         k.mustAtStart = elemCourse(x, mustdo0);
         for (std::size_t j = 0; j < i && !k.twin; ++j) k.twin = eqCourse(cands[j], x);
@@ -87,7 +88,7 @@ struct Env {
         return k;
     }
     bool inLimitAt(std::size_t i, std::size_t l) const { return inLimit[i * limits.size() + l] != 0; }
-    bool inGroupAt(std::size_t i, std::size_t g) const { return inGroup[i * groups + g] != 0; }
+    bool inGroupAt(std::size_t i, std::size_t g) const { return inGroup[i * groupSets.size() + g] != 0; }
 };
 using EnvRef = std::shared_ptr<const Env>;
 
@@ -111,12 +112,12 @@ bool isSeen(const Env& env, const AddedRef& added, const Course& c) {
 }
 
 // With x counted: the new counters (the same ones when no group takes x), or nothing when a group
-// would hold two or more.
+// would hold two or more. Every frame's counters are those of the start, with other numbers.
 std::optional<CountsRef> countWith(const Env& env, const CountsRef& counts, std::size_t i) {
     CountsRef out = counts;
     Counts* copy = nullptr;
     for (std::size_t k = 0; k < counts->size(); ++k) {
-        if (!(k < env.groups ? env.inGroupAt(i, k) : (*counts)[k].first(env.cands[i]))) continue;
+        if (!env.inGroupAt(i, k)) continue;
         if (!copy) {
             auto fresh = std::make_shared<Counts>(*counts);
             copy = fresh.get();
@@ -162,7 +163,7 @@ std::optional<Frame> include(const Env& env, const Frame& f) {
     if (!env.admitted(i)) return std::nullopt;
     for (const Course& nv : nevers(x))
         if (isSeen(env, f.added, nv)) return std::nullopt;
-    const Env::Known& known = env.measure(i, *f.counts);
+    const Env::Known& known = env.measure(i);
     std::optional<CountsRef> counts = countWith(env, f.counts, i);
     if (!counts) return std::nullopt;
 
@@ -278,7 +279,7 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
     env->admit = std::move(admit);
     env->cands = std::move(cands);
     env->allowance = allowance;
-    env->groups = counts.size();
+    for (const MutexCount& m : counts) env->groupSets.push_back(m.first);
     env->mustdo0 = mustdo;
     env->prepare();
     Frame f;
@@ -303,7 +304,7 @@ Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limit
     env->limits = std::move(limits);
     env->admit = std::move(admit);
     env->cands = std::move(cands);
-    env->groups = counts.size();
+    for (const MutexCount& m : counts) env->groupSets.push_back(m.first);
     env->mustdo0 = mustdo;
     env->prepare();
     Frame f;
