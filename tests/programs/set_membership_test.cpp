@@ -3,6 +3,8 @@
 // that only share a record's key, and unspecified-credit and pseudo-course entries.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,8 @@ namespace {
 
 const OfferTest anyTerm = [](const std::string&, std::int64_t) { return true; };
 
-Course block(const std::string& setName) {
-    return BlockC(setName, setName, Lazy<CourseSet>(CourseSet{}), 2, Courses{}, Lazy<Courses>(Courses{}));
+Course block(const std::string& setName, std::int64_t credit = 2) {
+    return BlockC(setName, setName, Lazy<CourseSet>(CourseSet{}), credit, Courses{}, Lazy<Courses>(Courses{}));
 }
 
 struct Row {
@@ -93,6 +95,32 @@ TEST(EditionSets, MembershipOfBlocksForeignValuesAndNonCourses) {
         std::string got;
         for (const NamedTest& s : kSets) got += s.set()(r.course) ? '1' : '0';
         EXPECT_EQ(got, r.expected) << r.entry;
+    }
+}
+
+// A block's credit comes from a configuration and may be as large as a script can write it: a
+// credit rule stops the run instead of letting its sum wrap round.
+TEST(EditionRules, ACreditSumBeyondTheRangeStopsTheRun) {
+    const std::int64_t huge = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* what;
+        const CreditRule& rule;
+        Courses list;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"first rule", vekRule_0(), {block("partA", huge), vekCourse(35)}, "credit arithmetic overflow in setCredit"},
+        {"second rule", vekRule_2(), {block("partB", huge), vekCourse(18)}, "credit arithmetic overflow in setCredit"},
+        {"prefix rule", vekRule_3(), {block(kPrefixSet15, huge), vekCourse(21)}, "credit arithmetic overflow in setCredit"},
+        {"48-credit rule", creditRule48(), {block("partC", huge), vekCourse(35)}, "credit arithmetic overflow in credits"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.rule(c.list);
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const Fatal& f) {
+            EXPECT_EQ(std::string(f.what()), c.failure) << c.what;
+        }
     }
 }
 

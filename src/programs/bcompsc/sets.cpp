@@ -16,7 +16,9 @@
 
 #include "catalogue/text.h"
 #include "configuration/unicode_ranges.h"
+#include "core/checked.h"
 #include "planner/rules.h"
+#include "planner/setcredit.h"
 #include "programs/bcompsc/edition.h"
 
 namespace vt {
@@ -132,10 +134,13 @@ bool prefixRunIs(const std::string& key, std::string_view prefix) {
     return rest.empty() || !unicode::isLetter(rest.front());
 }
 
-std::int64_t setCredit(const CourseSet& s, const Courses& xs) {
+// The credit of the entries in the set. A block's credit comes from a configuration, so the sum is
+// checked rather than left to wrap.
+template <class Set>
+std::int64_t setCredit(const Set& in, const Courses& xs) {
     std::int64_t sum = 0;
     for (const Course& c : xs)
-        if (s(c)) sum += credit(c);
+        if (in(c)) sum = checkedAdd(sum, credit(c), "setCredit");
     return sum;
 }
 
@@ -294,20 +299,14 @@ const CreditRule& vekRule_mainrule() {
 
 const CreditRule& vekRule_3() {
     static const CreditRule& r = keepRule([](const Courses& xs) {
-        std::int64_t sum = 0;
-        for (const Course& c : xs)
-            if (vekSet_15()(c) || vekSet_16()(c) || vekSet_17()(c)) sum += credit(c);
-        return sum >= 2;
+        auto prefixed = [](const Course& c) { return vekSet_15()(c) || vekSet_16()(c) || vekSet_17()(c); };
+        return setCredit(prefixed, xs) >= 2;
     });
     return r;
 }
 
 const CreditRule& creditRule48() {
-    static const CreditRule& r = keepRule([](const Courses& xs) {
-        std::int64_t sum = 0;
-        for (const Course& c : xs) sum += credit(c);
-        return sum >= 48;
-    });
+    static const CreditRule& r = keepRule([](const Courses& xs) { return credits(xs) >= 48; });
     return r;
 }
 
