@@ -202,17 +202,7 @@ std::optional<Frame> include(const Env& env, const Frame& f) {
             if (checkedAdd((*s2)[k], left, "csub12") < env.limits[k].limlower) return std::nullopt;
         g.sofars2 = std::move(s2);
         g.allowance = left;
-        if (inMust) {
-            auto rest = std::make_shared<Courses>(*f.mustdo);
-            for (auto it = rest->begin(); it != rest->end(); ++it)
-                if (eqCourse(*it, x)) {
-                    rest->erase(it);
-                    break;
-                }
-            g.mustdo = std::move(rest);
-        } else {
-            g.mustdo = f.mustdo;
-        }
+        g.mustdo = inMust ? std::make_shared<const Courses>(diffCourses(*f.mustdo, Courses{x})) : f.mustdo;
     }
     g.added = std::make_shared<const Added>(Added{x, f.added});
     g.load = checkedSub(f.load, credit(x), env.exact ? "csub12" : "csub1");
@@ -269,26 +259,45 @@ Seq<T> walk(EnvRef env, std::optional<Frame> current, Stack stack, Emit emit) {
 
 }  // namespace
 
-Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, SetLimits limits, Sofars sofars2,
-                   Courses mustdo, std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance) {
+namespace {
+
+// The shared state of one enumeration, its tables prepared.
+EnvRef makeEnv(bool exact, Courses chosen, Courses seen, const Counts& counts, SetLimits limits,
+               const Courses& mustdo, CourseSet admit, Courses cands, std::int64_t allowance) {
     auto env = std::make_shared<Env>();
-    env->exact = false;
+    env->exact = exact;
     env->chosen0 = std::move(chosen);
     env->seen = std::move(seen);
     env->limits = std::move(limits);
     env->admit = std::move(admit);
     env->cands = std::move(cands);
     env->allowance = allowance;
+    env->groupSets.reserve(counts.size());
     for (const MutexCount& m : counts) env->groupSets.push_back(m.first);
     env->mustdo0 = mustdo;
     env->prepare();
+    return env;
+}
+
+// The frame of the empty choice.
+Frame startFrame(Counts counts, Sofars sofars2, Courses mustdo, std::int64_t load, std::int64_t allowance) {
     Frame f;
     f.counts = std::make_shared<const Counts>(std::move(counts));
-    f.sofars = std::make_shared<const Sofars>(std::move(sofars));
     f.sofars2 = std::make_shared<const Sofars>(std::move(sofars2));
     f.mustdo = std::make_shared<const Courses>(std::move(mustdo));
     f.load = load;
     f.allowance = allowance;
+    return f;
+}
+
+}  // namespace
+
+Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, SetLimits limits, Sofars sofars2,
+                   Courses mustdo, std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance) {
+    EnvRef env = makeEnv(false, std::move(chosen), std::move(seen), counts, std::move(limits), mustdo,
+                         std::move(admit), std::move(cands), allowance);
+    Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
+    f.sofars = std::make_shared<const Sofars>(std::move(sofars));
     auto emit = [](const Env& e, const Frame& fr, std::int64_t leftover) {
         return Choice1{chosenOf(e, fr.added), leftover};
     };
@@ -297,22 +306,10 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
 
 Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
                     std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance) {
-    auto env = std::make_shared<Env>();
-    env->exact = true;
-    env->chosen0 = std::move(chosen);
-    env->seen = std::move(seen);
-    env->limits = std::move(limits);
-    env->admit = std::move(admit);
-    env->cands = std::move(cands);
-    for (const MutexCount& m : counts) env->groupSets.push_back(m.first);
-    env->mustdo0 = mustdo;
-    env->prepare();
-    Frame f;
-    f.counts = std::make_shared<const Counts>(std::move(counts));
-    f.sofars2 = std::make_shared<const Sofars>(std::move(sofars2));
-    f.mustdo = std::make_shared<const Courses>(std::move(mustdo));
-    f.load = load;
-    f.allowance = allowance;
+    // The allowance of the second phase is a frame's own: it shrinks as courses are chosen.
+    EnvRef env = makeEnv(true, std::move(chosen), std::move(seen), counts, std::move(limits), mustdo,
+                         std::move(admit), std::move(cands), 0);
+    Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
     auto emit = [](const Env& e, const Frame& fr, std::int64_t) { return chosenOf(e, fr.added); };
     return walk<Courses>(std::move(env), std::move(f), nullptr, emit);
 }
