@@ -20,8 +20,6 @@ HP hpWith(std::vector<SetLimit> lims) {
     return hp;
 }
 
-std::string showBlocks(const std::vector<SchemaBlock>& bs) { return showSchemaBlocks(bs); }
-
 TEST(Schbase, MergesOwnLimitsIntoTheProgramLimitsAndKeepsEverythingElse) {
     HP hp = hpWith({{"A", {}, 6, kNoUpperLimit}, {"B", {}, 0, 20}});
     SchemaDef r = root("R");
@@ -196,9 +194,9 @@ TEST(Crsinhs, PairsPeriodsAndKeepsTheLongersTail) {
 TEST(Blkinhs, ReplacesInPlaceJoinsBasesAndAppendsNewSets) {
     auto r = blkinhs("K", "P", {{"X", 8, {"B", "A"}}, {"Z", 2, {}}}, {{"X", 8, {"A"}}, {"Y", 4, {}}, {"X", 1, {}}});
     ASSERT_FALSE(r.failed());
-    EXPECT_EQ(showBlocks(r.value()), "[(\"X\",8,[\"A\",\"B\"]),(\"Y\",4,[]),(\"X\",1,[]),(\"Z\",2,[])]");
+    EXPECT_EQ(showSchemaBlocks(r.value()), "[(\"X\",8,[\"A\",\"B\"]),(\"Y\",4,[]),(\"X\",1,[]),(\"Z\",2,[])]");
     auto own = blkinhs("K", "P", {{"X", 1, {}}, {"X", 1, {}}}, {});
-    EXPECT_EQ(showBlocks(own.value()), "[(\"X\",1,[]),(\"X\",1,[])]");
+    EXPECT_EQ(showSchemaBlocks(own.value()), "[(\"X\",1,[]),(\"X\",1,[])]");
 }
 
 TEST(Schinhall, ResolvesEachAgainstTheFollowingOnesAndReportsTheFailureNearestTheEnd) {
