@@ -44,15 +44,6 @@ std::vector<CourseSet> ChoiceSems::firstSets() const {
 
 namespace phase {
 
-Courses nextsOf(const Courses& cs) {
-    Courses out;
-    for (const Course& c : cs) {
-        const Courses& ns = nexts(c);
-        out.insert(out.end(), ns.begin(), ns.end());
-    }
-    return out;
-}
-
 std::vector<LimitSofar> limitSofars(const SetLimits& lims, const Sofars& sofars) {
     std::vector<LimitSofar> out;
     std::size_t n = std::min(lims.size(), sofars.size());
@@ -163,10 +154,8 @@ PPlants outcome(const G1CallRef& call) {
     const HP& hp = *c.hp;
 
     Courses termCourses = c.choiceSems.firstCourses();
-    Courses nextsDue = phase::nextsOf(c.lastCourses);
-    Courses fixed = termCourses;
-    fixed.insert(fixed.end(), nextsDue.begin(), nextsDue.end());
-    Courses uchoice = nubCourses(fixed);
+    Courses nextsDue = concatOf(nexts, c.lastCourses);
+    Courses uchoice = nubCourses(concatCourses(termCourses, nextsDue));
     Counts uchoiceMutex = mutexsp(mutex0(hp), uchoice);
 
     // 1. Two fixed courses of one incompatibility group.

@@ -73,8 +73,6 @@ PPlants g1plantsH(HPRef hp, OptionSet opts, std::pair<Courses, std::int64_t> poo
 
 // Helpers shared by both phases.
 namespace phase {
-// The nexts of every course of the list, concatenated in order.
-Courses nextsOf(const Courses& cs);
 // The (limit, running credit) pairs, position by position, as far as both lists reach.
 std::vector<LimitSofar> limitSofars(const SetLimits& lims, const Sofars& sofars);
 // The shortfall of each named set against its lower limit (tdiffsets), forced.

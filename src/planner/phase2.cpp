@@ -179,7 +179,7 @@ Plants level(const G12CallRef& call) {
     auto term = std::make_shared<G12Term>();
     term->call = call;
     term->termSets = c.choiceSems.firstSets();
-    term->nextsDue = nubCourses(phase::nextsOf(c.lastCourses));
+    term->nextsDue = nubCourses(concatOf(nexts, c.lastCourses));
     Courses fixed;
     for (const Course& t : c.choiceSems.firstCourses())
         if (!isNullC(t)) fixed.push_back(t);

@@ -145,13 +145,25 @@ std::vector<std::string> priopubnames(const HP& hp, const OptionSet& opts, const
     return out;
 }
 
-Courses remincs(const Courses& pool, const Courses& chosen) {
-    Courses theirIncs;
-    for (const Course& c : chosen) {
-        const Courses& ci = incs(c);
-        theirIncs.insert(theirIncs.end(), ci.begin(), ci.end());
+Courses concatCourses(const Courses& a, const Courses& b) {
+    Courses out;
+    out.reserve(a.size() + b.size());
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+Courses concatOf(const Courses& (*f)(const Course&), const Courses& xs) {
+    Courses out;
+    for (const Course& x : xs) {
+        const Courses& ys = f(x);
+        out.insert(out.end(), ys.begin(), ys.end());
     }
-    Courses step1 = diffCourses(pool, theirIncs);
+    return out;
+}
+
+Courses remincs(const Courses& pool, const Courses& chosen) {
+    Courses step1 = diffCourses(pool, concatOf(incs, chosen));
     Courses step2;
     step2.reserve(step1.size());
     for (const Course& x : step1)
@@ -159,14 +171,7 @@ Courses remincs(const Courses& pool, const Courses& chosen) {
     return diffCourses(step2, chosen);
 }
 
-Courses incsall(const Courses& xs) {
-    Courses all;
-    for (const Course& c : xs) {
-        const Courses& ci = incs(c);
-        all.insert(all.end(), ci.begin(), ci.end());
-    }
-    return nubCourses(all);
-}
+Courses incsall(const Courses& xs) { return nubCourses(concatOf(incs, xs)); }
 
 std::vector<SetLimit> xupdate1(const SetLimit& e, const std::vector<SetLimit>& lims) {
     std::vector<SetLimit> out = lims;

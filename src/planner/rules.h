@@ -38,6 +38,11 @@ Courses priosfrom(const HP& hp, const Courses& xs);
 Courses priorder(const Courses& xs, const std::vector<CourseOrSet>& prios);
 std::vector<std::string> priopubnames(const HP& hp, const OptionSet& opts, const Symtree& symtab);
 
+// The list a followed by the list b.
+Courses concatCourses(const Courses& a, const Courses& b);
+// The lists f(c) of the courses c of xs, one after the other in list order.
+Courses concatOf(const Courses& (*f)(const Course&), const Courses& xs);
+
 // The pool without the chosen courses and without every course incompatible with one of them
 // (in either direction).
 Courses remincs(const Courses& pool, const Courses& chosen);

@@ -22,14 +22,6 @@ namespace {
 // record; the second keeps a list holding a record that equals nothing from never settling.
 bool sameEntry(const Course& a, const Course& b) { return a.get() == b.get() || eqCourse(a, b); }
 
-Courses concatCourses(const Courses& a, const Courses& b) {
-    Courses out;
-    out.reserve(a.size() + b.size());
-    out.insert(out.end(), a.begin(), a.end());
-    out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
-
 Courses filterCourses(const Courses& xs, const std::function<bool(const Course&)>& keep) {
     Courses out;
     for (const Course& c : xs)
@@ -72,14 +64,7 @@ PlanRun::PlanRun(PlanRunInputs in) : in_(std::move(in)) {}
 // ---- prior study ------------------------------------------------------------------------------------
 
 const Courses& PlanRun::blockBasis() const {
-    return memo(blockBasis_, [&] {
-        Courses out;
-        for (const Course& b : in_.priorBlocks) {
-            const Courses& ex = exempts(b);
-            out.insert(out.end(), ex.begin(), ex.end());
-        }
-        return out;
-    });
+    return memo(blockBasis_, [&] { return concatOf(exempts, in_.priorBlocks); });
 }
 
 const Courses& PlanRun::rulePriors() const {

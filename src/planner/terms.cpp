@@ -48,14 +48,6 @@ CourseSet notAmong(std::shared_ptr<const Courses> commitments) {
     return [commitments = std::move(commitments)](const Course& x) { return !elemCourse(x, *commitments); };
 }
 
-Courses withCommitments(const Courses& commitments, const Courses& chosen) {
-    Courses t;
-    t.reserve(commitments.size() + chosen.size());
-    t.insert(t.end(), commitments.begin(), commitments.end());
-    t.insert(t.end(), chosen.begin(), chosen.end());
-    return t;
-}
-
 // The inputs of one first-phase call.
 struct G1 {
     HPRef hp;
@@ -131,7 +123,7 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
 
         Seq<Choice1> choices = concatAll(loadsFrom(std::move(loads), U));
         Seq<Choice1> alternatives = map(std::move(choices), [in](const Choice1& c) {
-            return Choice1{withCommitments(*in->commitments, c.first),
+            return Choice1{concatCourses(*in->commitments, c.first),
                            checkedAdd(c.second, in->extraUnspec, "g1semsH")};
         });
         return filter(std::move(alternatives),
@@ -171,7 +163,7 @@ Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses com
                                             g->load, notAmong(g->commitments),
                                             candidates(h, g->available, g->term, g->planCourses), allowance);
         Seq<Courses> alternatives =
-            map(std::move(choices), [g](const Courses& c) { return withCommitments(*g->commitments, c); });
+            map(std::move(choices), [g](const Courses& c) { return concatCourses(*g->commitments, c); });
         return filter(std::move(alternatives), [g](const Courses& t) { return finalTermOk(g->planCourses, t); });
     });
 }
