@@ -37,7 +37,6 @@ public:
     const Term& first() const;
     // The prescription from the next term on; an empty one stays empty.
     ChoiceSems rest() const;
-    std::size_t size() const { return empty() ? 0 : terms_->size() - from_; }
 
     // The course entries of the current term, in order (plain courses and NULL pseudo-courses).
     Courses firstCourses() const;
