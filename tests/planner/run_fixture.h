@@ -20,7 +20,7 @@
 #include "catalogue/params.h"
 #include "catalogue/printfile.h"
 #include "catalogue/symtab.h"
-#include "core/interrupt.h"
+#include "fixture.h"
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "platform/console.h"
@@ -62,11 +62,7 @@ inline CourseSet members(std::vector<std::string> ns) {
     };
 }
 
-inline std::vector<std::string> names(const Courses& cs) {
-    std::vector<std::string> out;
-    for (const Course& c : cs) out.push_back(c->nameof);
-    return out;
-}
+using testing::names;
 
 struct Catalogue {
     Course A, B, C, D, E;
@@ -169,11 +165,6 @@ inline std::vector<std::vector<std::string>> firstPlan(const Plants& forest, boo
     }
 }
 
-struct InterruptReset {
-    ~InterruptReset() {
-        test_hooks::interruptAtPoll(0);
-        clearInterrupt();
-    }
-};
+using testing::InterruptGuard;
 
 }  // namespace vt::runtest

@@ -230,7 +230,7 @@ TEST(PlanningRun, WindowsModePausesBeforeStarting) {
 }
 
 TEST(PlanningRun, InterruptDuringTheInitialSearchEndsTheRunQuietly) {
-    InterruptReset reset;
+    InterruptGuard reset;
     Catalogue cat;
     Console con;
     con.onNavigate = [](const Plants& forest) {
