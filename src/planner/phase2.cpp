@@ -110,12 +110,10 @@ Plant child(const G12TermRef& term, const PPlants& ppkids, const Courses& x) {
     Plants kids = Plants::defer([call, ppkids, x]() {
         const G12Call& cc = *call;
         const SetLimits& lims = cc.hp->setlims;
-        Courses prior = cc.prior12;
-        prior.insert(prior.end(), x.begin(), x.end());
-        return g12plants(cc.hp, cc.opts, remincs(cc.secoverse, x), cc.choiceSems.rest(), std::move(prior), x,
-                         checkedAdd(cc.creditSoFar, credits(x), kWhere), xsofarspp(cc.xsofars, lims, x),
-                         xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments)), nsy(cc.hp->semseq, cc.sem),
-                         ppkids, diffCourses(cc.commitments, x));
+        return g12plants(cc.hp, cc.opts, remincs(cc.secoverse, x), cc.choiceSems.rest(),
+                         concatCourses(cc.prior12, x), x, checkedAdd(cc.creditSoFar, credits(x), kWhere),
+                         xsofarspp(cc.xsofars, lims, x), xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments)),
+                         nsy(cc.hp->semseq, cc.sem), ppkids, diffCourses(cc.commitments, x));
     });
     return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids));
 }

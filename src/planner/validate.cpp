@@ -3,6 +3,7 @@
 #include "core/checked.h"
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "planner/rules.h"
 #include "planner/setcredit.h"
 
 namespace vt {
@@ -49,10 +50,7 @@ VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nul
             const Courses& own = node->courses;
             Plants alternatives = node->kids;
             VPairs vkids = VPairs::defer([=] {
-                auto below = std::make_shared<Courses>();
-                below->reserve(sofar->size() + own.size());
-                below->insert(below->end(), sofar->begin(), sofar->end());
-                below->insert(below->end(), own.begin(), own.end());
+                auto below = std::make_shared<const Courses>(concatCourses(*sofar, own));
                 return vplantsH(hp, opts, threshold, 0, std::move(below), symtab, alternatives);
             });
             Lazy<bool> flag([vkids] { return anyValid(vkids); });
