@@ -31,6 +31,10 @@ struct Due {
     std::shared_ptr<const Courses> chain;  // earlier links, the line's course first; null for none
 };
 
+std::string notOfferedLine(const Course& c, const When& w) {
+    return "schema choice course: " + nameof(c) + " not offered in: " + std::to_string(w.wyr) + "/" + w.wsm + "\n";
+}
+
 }  // namespace
 
 std::string choiceOfferProblems(const HP& hp, const When& start, const std::vector<Courses>& choiceSemsCourses) {
@@ -53,9 +57,7 @@ std::string choiceOfferProblems(const HP& hp, const When& start, const std::vect
         tested.insert(tested.end(), carried.begin(), carried.end());
         std::vector<Due> next;
         for (const Due& d : tested) {
-            if (!offered(hp, d.course, p))
-                out += "schema choice course: " + nameof(d.course) + " not offered in: " + std::to_string(p.wyr) +
-                       "/" + p.wsm + "\n";
+            if (!offered(hp, d.course, p)) out += notOfferedLine(d.course, p);
             const Courses& ns = nexts(d.course);
             if (ns.empty()) continue;
             auto chain = std::make_shared<Courses>(d.chain ? *d.chain : Courses{});
@@ -74,8 +76,7 @@ std::string choiceOfferProblems(const HP& hp, const When& start, const std::vect
                     due = nsy(hp.semseq, p);
                     dueKnown = true;
                 }
-                out += "schema choice course: " + nameof(d.course) + " not offered in: " + std::to_string(due.wyr) +
-                       "/" + due.wsm + "\n";
+                out += notOfferedLine(d.course, due);
                 continue;
             }
             carried.push_back(std::move(d));
