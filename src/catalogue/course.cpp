@@ -19,59 +19,55 @@ Course own(CourseRec rec) { return Course(std::make_shared<const CourseRec>(std:
 bool hasOfferFields(const Course& c) { return c->kind == CourseKind::Course || c->kind == CourseKind::NullC; }
 }  // namespace
 
-Course PlainCourse(std::string dispname, std::string nameof, std::int64_t credit, Lazy<Courses> incs,
-                   Lazy<std::vector<PC>> pcs, OfferTest cterms, std::optional<When> csy,
-                   std::optional<When> cfy, Lazy<Courses> nexts, Lazy<Courses> nevers) {
+namespace {
+// The fields every variant carries.
+CourseRec common(CourseKind kind, std::string dispname, std::string nameof, std::int64_t credit,
+                 Lazy<Courses> incs) {
     CourseRec r;
-    r.kind = CourseKind::Course;
+    r.kind = kind;
     r.dispname = std::move(dispname);
     r.nameof = std::move(nameof);
     r.credit = credit;
     r.incs = std::move(incs);
+    return r;
+}
+
+// The requisite and offering fields of plain courses and NULL pseudo-courses.
+CourseRec withOffers(CourseRec r, Lazy<std::vector<PC>> pcs, OfferTest cterms, Lazy<Courses> nexts,
+                     Lazy<Courses> nevers) {
     r.pcs = std::move(pcs);
     r.cterms = std::move(cterms);
-    r.csy = std::move(csy);
-    r.cfy = std::move(cfy);
     r.nexts = std::move(nexts);
     r.nevers = std::move(nevers);
+    return r;
+}
+}  // namespace
+
+Course PlainCourse(std::string dispname, std::string nameof, std::int64_t credit, Lazy<Courses> incs,
+                   Lazy<std::vector<PC>> pcs, OfferTest cterms, std::optional<When> csy,
+                   std::optional<When> cfy, Lazy<Courses> nexts, Lazy<Courses> nevers) {
+    CourseRec r = withOffers(common(CourseKind::Course, std::move(dispname), std::move(nameof), credit, std::move(incs)),
+                             std::move(pcs), std::move(cterms), std::move(nexts), std::move(nevers));
+    r.csy = std::move(csy);
+    r.cfy = std::move(cfy);
     return own(std::move(r));
 }
 
 Course Dummy(std::string dispname, std::string nameof, std::int64_t credit, Lazy<Courses> incs) {
-    CourseRec r;
-    r.kind = CourseKind::Dummy;
-    r.dispname = std::move(dispname);
-    r.nameof = std::move(nameof);
-    r.credit = credit;
-    r.incs = std::move(incs);
-    return own(std::move(r));
+    return own(common(CourseKind::Dummy, std::move(dispname), std::move(nameof), credit, std::move(incs)));
 }
 
 Course NullC(std::string dispname, std::string nameof, std::int64_t credit, Lazy<Courses> incs,
              Lazy<std::vector<PC>> pcs, OfferTest cterms, Lazy<Courses> nexts, Lazy<Courses> nevers) {
-    CourseRec r;
-    r.kind = CourseKind::NullC;
-    r.dispname = std::move(dispname);
-    r.nameof = std::move(nameof);
-    r.credit = credit;
-    r.incs = std::move(incs);
-    r.pcs = std::move(pcs);
-    r.cterms = std::move(cterms);
-    r.nexts = std::move(nexts);
-    r.nevers = std::move(nevers);
-    return own(std::move(r));
+    return own(withOffers(common(CourseKind::NullC, std::move(dispname), std::move(nameof), credit, std::move(incs)),
+                          std::move(pcs), std::move(cterms), std::move(nexts), std::move(nevers)));
 }
 
 Course BlockC(std::string dispname, std::string nameof, Lazy<CourseSet> setof, std::int64_t credit,
               Courses exempts, Lazy<Courses> incs) {
-    CourseRec r;
-    r.kind = CourseKind::BlockC;
-    r.dispname = std::move(dispname);
-    r.nameof = std::move(nameof);
+    CourseRec r = common(CourseKind::BlockC, std::move(dispname), std::move(nameof), credit, std::move(incs));
     r.setof = std::move(setof);
-    r.credit = credit;
     r.exempts = std::move(exempts);
-    r.incs = std::move(incs);
     return own(std::move(r));
 }
 
