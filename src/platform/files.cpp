@@ -1,0 +1,124 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <streambuf>
+
+#include "core/failure.h"
+
+namespace vt {
+namespace {
+
+// Output buffer over a file descriptor that it owns.
+class FdBuf : public std::streambuf {
+public:
+    FdBuf(int fd, std::string name) : fd_(fd), name_(std::move(name)) { setp(buf_, buf_ + sizeof buf_); }
+    FdBuf(const FdBuf&) = delete;
+    FdBuf& operator=(const FdBuf&) = delete;
+    ~FdBuf() override {
+        // Best effort: whatever is still buffered goes out; a destructor reports nothing.
+        try {
+            drain();
+        } catch (const IoFailure&) {
+        }
+        ::close(fd_);
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        drain();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override {
+        drain();
+        return 0;
+    }
+
+private:
+    void drain() {
+        const char* p = pbase();
+        std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+        while (left > 0) {
+            ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                int err = errno;
+                setp(buf_, buf_ + sizeof buf_);  // the text that could not be written is dropped
+                throw IoFailure(name_ + ": write: " + std::strerror(err));
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        setp(buf_, buf_ + sizeof buf_);
+    }
+
+    int fd_;
+    std::string name_;
+    char buf_[4096];
+};
+
+class FdStream : public std::ostream {
+public:
+    FdStream(int fd, std::string name) : std::ostream(nullptr), buf_(fd, std::move(name)) {
+        rdbuf(&buf_);
+        // The buffer's IoFailure is passed on as it is instead of only marking the stream bad.
+        exceptions(std::ios_base::badbit);
+    }
+
+private:
+    FdBuf buf_;
+};
+
+}  // namespace
+
+std::pair<std::string, std::string> stripext(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = name.find('.', from);
+    if (dot == std::string::npos) return {name, std::string()};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+std::string numberedName(const std::string& name, std::uint64_t n) {
+    if (n == 0) return name;
+    auto [base, ext] = stripext(name);
+    return base + "(" + std::to_string(n) + ")" + ext;
+}
+
+bool nameTaken(const std::string& name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+std::string uniqfname(const std::string& name) {
+    for (std::uint64_t n = 0;; ++n) {
+        std::string candidate = numberedName(name, n);
+        if (!nameTaken(candidate)) return candidate;
+    }
+}
+
+NewFile createUniqueFile(const std::string& name) {
+    for (std::uint64_t n = 0;; ++n) {
+        std::string candidate = numberedName(name, n);
+        int fd;
+        do {
+            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            auto stream = std::make_shared<FdStream>(fd, candidate);
+            return NewFile{candidate, std::move(stream)};
+        }
+        if (errno == EEXIST || errno == EISDIR) continue;
+        throw IoFailure(candidate + ": create: " + std::strerror(errno));
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,43 @@
+#pragma once
+// Report files: names made unique by a number, created exclusively.
+//
+// A report never replaces anything. The wanted name is tried first; when an entry of that name
+// exists (a file, a directory, anything), "(1)", "(2)", ... is inserted before the first "." of
+// the name's last path component ("../out/p.txt" -> "../out/p(1).txt"), always counting from the
+// wanted name, never from an earlier candidate. Creation uses O_EXCL, so a name taken between the
+// test and the creation makes the creation move on to the next number instead of truncating.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace vt {
+
+// (base, ext): ext is the rest of the name from the first "." of its last path component on,
+// base everything before it; (name, "") when that component has no ".".
+std::pair<std::string, std::string> stripext(const std::string& name);
+
+// The n-th candidate for a wanted name: the name itself for n = 0, else base "(" n ")" ext.
+std::string numberedName(const std::string& name, std::uint64_t n);
+
+// True when an entry of that name exists (a dangling symbolic link counts, a failing test not).
+bool nameTaken(const std::string& name);
+
+// The first candidate of the name that is not taken. Tests only; creates nothing.
+std::string uniqfname(const std::string& name);
+
+// A newly created file, open for writing. Text goes out when the stream is flushed (or its buffer
+// fills); a failing write throws IoFailure naming the file out of the stream operation. The file
+// is closed when the last holder of the stream lets go of it.
+struct NewFile {
+    std::string name;
+    std::shared_ptr<std::ostream> stream;
+};
+
+// Creates the first free candidate of the name exclusively. Throws IoFailure naming the candidate
+// and the system's reason when a candidate cannot be created for any reason other than being
+// taken (missing folder, no access, ...).
+NewFile createUniqueFile(const std::string& name);
+
+}  // namespace vt
