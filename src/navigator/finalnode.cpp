@@ -1,0 +1,134 @@
+// The final-term node: a Plant whose only child is the EndPlant closing a complete plan.
+#include "catalogue/helpers.h"
+#include "catalogue/symtab.h"
+#include "navigator/keys.h"
+#include "navigator/listing.h"
+#include "navigator/nodes.h"
+
+namespace vt {
+
+namespace {
+
+const Plant& endChild(const NodeCtx& c) { return pkids(c.pos.node).head(); }
+
+Courses priorAndPlan(const Courses& prior, const std::vector<Courses>& plan) {
+    Courses all = prior;
+    for (const Courses& cs : plan) all.insert(all.end(), cs.begin(), cs.end());
+    return all;
+}
+
+// The total line and the set lines, as the valid-plan display and the print write them.
+void totals(const NodeCtx& c, std::ostream& out, const char* lead) {
+    const HP& hp = *c.w.hp;
+    const Plant& end = endChild(c);
+    out << lead << outCred(hp, ecredit(end)) << " total (incl. any prior study)\n";
+    const SetTriples& sets = esets(end);
+    if (sets.empty()) return;
+    out << "from course/unit sets:\n";
+    for (const SetTriple& t : sets)
+        out << "... " << t.name << ": " << outCred(hp, t.credit) << " " << showstrlist(c.w.symtab, t.names) << "\n";
+}
+
+void showBrowse(const NodeCtx& c) {
+    std::ostream& out = c.out();
+    std::vector<Courses> plan = c.wholeplan();
+    out << "\n" << "message: " << pmsg(c.pos.node) << "\n" << "\n";
+    osemsx(*c.w.hp, out, c.w.semlabels, plan, false);
+    out.flush();
+    if (c.w.hp->valid(priorAndPlan(c.w.priorcs, plan))) out << "complete!\n";
+    const Plant& end = endChild(c);
+    out << "End: " << ecredit(end) << " " << showSetTriples(esets(end)) << "\n\n";
+}
+
+void showValid(const NodeCtx& c) {
+    std::ostream& out = c.out();
+    out << "\n";
+    const std::string& msg = pmsg(c.pos.node);
+    if (!msg.empty()) out << "message: " << msg << "\n";
+    osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), false);
+    totals(c, out, "\nComplete: ");
+    out << "\n";
+    out.flush();
+}
+
+Step down(const NodeCtx& c, const Carry& carry) {
+    c.out() << "below ... NO MORE - that was the bottom";
+    return redisplayStep(c, carry);
+}
+
+Step right(const NodeCtx& c, const Carry& carry) {
+    return moveRight(c, carry, "... aborting search for any more to right", redisplayStep);
+}
+
+Step count(const NodeCtx& c, const Carry& carry) {
+    if (!c.debug()) return finalNoCommand(c, carry);
+    c.out() << "Number of (valid) Study Plans below: ... 1\n";
+    return redisplayStep(c, carry);
+}
+
+Step print(const NodeCtx& c, const Carry& carry) {
+    PrintFile pf = beginPrint(c, carry);
+    std::ostream& file = reportStream(pf);
+    if (c.debug()) file << pmsg(c.pos.node) << "\n";
+    file << "-----\nPlan:\n-----" << "\n";
+    osemsx(*c.w.hp, file, c.w.semlabels, c.wholeplan(), false);
+    file.flush();
+    totals(c, file, pflag(c.pos.node) ? "\nComplete: " : "Invalid: ");
+    file << "\n";
+    return endPrint(c, carry, pf);
+}
+
+Step expunge(const NodeCtx& c, const Carry& carry) {
+    std::ostream& out = c.out();
+    if (c.w.valonly) {
+        out << "can't expunge a required valid plan, redisplaying ...";
+        return enterAt(c.pos, carry);
+    }
+    out << "expunging - are you sure? (y for yes, anything else for no):";
+    if (getCmdChar(c.w.opts, *c.w.in, out) != 'y') {
+        out << "... not expunging, redisplaying ...";
+        return enterAt(c.pos, carry);
+    }
+    return expungeConfirmed(c, carry);
+}
+
+}  // namespace
+
+Step finalDisplay(const NodeCtx& c, const Carry& carry) {
+    if (!c.w.valonly) {
+        showBrowse(c);
+        return promptWith(carry);
+    }
+    if (!pflag(c.pos.node)) return passOver(c.pos, carry, "", false);
+    showValid(c);
+    return promptWith(carry);
+}
+
+Command finalCommand(char key) {
+    switch (key) {
+        case '2': return down;
+        case '4': return cmdLeft;
+        case '5': return cmdRedisplay;
+        case '6': return right;
+        case '7': return cmdSurgeLeft;
+        case '8': return cmdUp;
+        case '9': return cmdSurgeRight;
+        case '/': return cmdSearchRight;
+        case '\\': return cmdSearchLeft;
+        case 'c': return count;
+        case 'f': return print;
+        case 'h': return cmdHelp;
+        case 'k': return cmdKill;
+        case 'q': return cmdQuit;
+        case 's': return cmdShowConfig;
+        case 'x': return expunge;
+        default: return nullptr;
+    }
+}
+
+Step finalNoCommand(const NodeCtx& c, const Carry& carry) {
+    c.out() << "eh? ...";
+    return redisplayStep(c, carry);
+}
+
+}  // namespace vt

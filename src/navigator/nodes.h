@@ -1,0 +1,45 @@
+#pragma once
+// The node kinds' displays, command tables and stray-key answers (one file per kind).
+#include "navigator/level.h"
+
+namespace vt {
+
+Step termDisplay(const NodeCtx& c, const Carry& carry);
+Command termCommand(char key);
+Step termNoCommand(const NodeCtx& c, const Carry& carry);
+
+Step finalDisplay(const NodeCtx& c, const Carry& carry);
+Command finalCommand(char key);
+Step finalNoCommand(const NodeCtx& c, const Carry& carry);
+
+Step endDisplay(const NodeCtx& c, const Carry& carry);
+Command endCommand(char key);
+Step endNoCommand(const NodeCtx& c, const Carry& carry);
+
+Step badDisplay(const NodeCtx& c, const Carry& carry);
+Command badCommand(char key);
+Step badNoCommand(const NodeCtx& c, const Carry& carry);
+
+Step suspendedDisplay(const NodeCtx& c, const Carry& carry);
+Command suspendedCommand(char key);
+Step suspendedNoCommand(const NodeCtx& c, const Carry& carry);
+
+// Commands that term and final nodes share.
+Step cmdLeft(const NodeCtx& c, const Carry& carry);  // 4
+Step cmdUp(const NodeCtx& c, const Carry& carry);    // 8
+// 6: "after ", then under a guard (message on interrupt: interruptMsg; the same node again) the
+// next right sibling, or at the end of the row "... NO MORE ..." and `atEnd`.
+Step moveRight(const NodeCtx& c, const Carry& carry, const char* interruptMsg,
+               Step (*atEnd)(const NodeCtx&, const Carry&));
+// x after the question was answered y: " ... expunging ..." and the walk goes on at a neighbour,
+// under a guard that falls back to the nearest left sibling.
+Step expungeConfirmed(const NodeCtx& c, const Carry& carry);
+// f: clears the screen in windows mode, opens the report file and writes "printing plan to ...".
+// Returns the report file's new state.
+PrintFile beginPrint(const NodeCtx& c, const Carry& carry);
+// After the plan's lines: flushes the file, "... done" and the node again with the new state.
+Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf);
+// The open report file of a state returned by beginPrint.
+std::ostream& reportStream(const PrintFile& pf);
+
+}  // namespace vt

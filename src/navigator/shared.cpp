@@ -1,0 +1,80 @@
+// Commands that the term node and the final-term node share.
+#include <utility>
+
+#include "navigator/nodes.h"
+#include "navigator/reportfile.h"
+
+namespace vt {
+
+Step cmdLeft(const NodeCtx& c, const Carry& carry) {
+    const Pos& p = c.pos;
+    if (p.lefts.isEmpty()) {
+        c.out() << "before ... NO MORE - that was the start";
+        return redisplayStep(c, carry);
+    }
+    c.out() << "before ...";
+    c.out().flush();
+    return enterAt(Pos{p.lefts.head(), p.lefts.tail(), Plants::cons(p.node, p.rights)}, carry);
+}
+
+Step cmdUp(const NodeCtx& c, const Carry& carry) {
+    if (c.place.aboves.empty()) {
+        c.out() << "above ... NO MORE - that was the top";
+        return redisplayStep(c, carry);
+    }
+    c.out() << "above ...";
+    return returnWith(c.siblings(), DPX::Dok, carry);
+}
+
+Step moveRight(const NodeCtx& c, const Carry& carry, const char* interruptMsg,
+               Step (*atEnd)(const NodeCtx&, const Carry&)) {
+    c.out() << "after ";
+    c.out().flush();
+    // The body runs at once, before the level moves on, so the context still refers to this entry.
+    return guarded(interruptMsg, true, enterAt(c.pos, carry), [c, p = c.pos, carry, atEnd]() -> Step {
+        if (p.rights.isEmpty()) {
+            c.out() << "... NO MORE - that was the end - redisplaying ...";
+            return atEnd(c, carry);
+        }
+        c.out() << "... ";
+        c.out().flush();
+        return enterAt(Pos{p.rights.head(), Plants::cons(p.node, p.lefts), p.rights.tail()}, carry);
+    });
+}
+
+// On an interrupt the expunged node stays out, and no other sibling is lost: the walk goes on at
+// the nearest left sibling with the right ones still to be produced, or the level ends holding
+// the right ones.
+Step expungeConfirmed(const NodeCtx& c, const Carry& carry) {
+    c.out() << " ... expunging ...";
+    const Pos& p = c.pos;
+    Step fallBack = !p.lefts.isEmpty() ? enterAt(Pos{p.lefts.head(), p.lefts.tail(), p.rights}, carry)
+                                       : returnWith(p.rights, DPX::Dok, carry);
+    return guarded(" expunged! (leftwards - aborted search for next to the right)", true, std::move(fallBack),
+                   [c, p, carry]() -> Step {
+                       if (!p.rights.isEmpty()) {
+                           c.out() << " expunged! ... after ...";
+                           return enterAt(Pos{p.rights.head(), p.lefts, p.rights.tail()}, carry);
+                       }
+                       c.out() << " expunged! (leftwards - none to the right)";
+                       if (!p.lefts.isEmpty()) return enterAt(Pos{p.lefts.head(), p.lefts.tail(), Plants()}, carry);
+                       return returnWith(Plants(), DPX::Dok, carry);
+                   });
+}
+
+PrintFile beginPrint(const NodeCtx& c, const Carry& carry) {
+    if (c.windows()) clearScreen(c.out());
+    PrintFile pf = gethandle(c.w.cfgtext, carry.pfile, c.out(), *c.w.in);
+    c.out() << "printing plan to " << pf.openState().name << " ...";
+    return pf;
+}
+
+std::ostream& reportStream(const PrintFile& pf) { return *pf.openState().file; }
+
+Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf) {
+    c.out() << "... done";
+    reportStream(pf).flush();
+    return enterAt(c.pos, Carry{pf, carry.srchdef});
+}
+
+}  // namespace vt

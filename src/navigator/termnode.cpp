@@ -1,0 +1,135 @@
+// The term node: a Plant with further terms below it.
+#include "navigator/keys.h"
+#include "navigator/listing.h"
+#include "navigator/nodes.h"
+
+namespace vt {
+
+namespace {
+
+void showTerm(const NodeCtx& c) {
+    std::ostream& out = c.out();
+    out << "\n";
+    const std::string& msg = pmsg(c.pos.node);
+    if (!msg.empty()) out << "message: " << msg << "\n";
+    osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), false);
+    out << "[more below]\n\n";
+}
+
+Step down(const NodeCtx& c, const Carry& carry) {
+    std::ostream& out = c.out();
+    out << "down ...";
+    out.flush();
+    const Plant& node = c.pos.node;
+    const Plants& kids = pkids(node);
+    if (kids.isEmpty()) {
+        // Reachable outside debug mode too (forests shown without validation): the node is
+        // shown again instead of ending the run.
+        if (c.debug()) out << "message: " << pmsg(node) << "\n";
+        out << "empty Plant list in dpx below semester: " << showCourseList(pcourses(node));
+        return redisplayStep(c, carry);
+    }
+    Place below{c.place.levelsems.tail(), c.wholeplan()};
+    DpxResult r = dpx(c.w, below, Pos{kids.head(), Plants(), kids.tail()}, carry);
+    Carry back{std::move(r.pfile), std::move(r.srchdef)};
+    Plant rebuilt = mkPlant(node->flag, node->msg, pcourses(node), r.siblings);
+    Pos here{rebuilt, c.pos.lefts, c.pos.rights};
+    if (r.outcome != DPX::Dok) return returnWith(siblingsOf(here), r.outcome, back);
+    if (!r.siblings.isEmpty()) return enterAt(here, back);
+    return onward(c.pos, back);  // nothing left below: the node drops out of its row
+}
+
+Step right(const NodeCtx& c, const Carry& carry) {
+    return moveRight(c, carry, "... suspending search for any more to right",
+                     [](const NodeCtx& c, const Carry& carry) { return enterAt(c.pos, carry); });
+}
+
+Step count(const NodeCtx& c, const Carry& carry) {
+    if (!c.debug()) return termNoCommand(c, carry);
+    c.out() << "Number of (V)Plants: ... ";
+    c.out().flush();
+    std::int64_t n = numplants(c.w.valonly, 0, pkids(c.pos.node));
+    c.out() << n << "\n";
+    return promptWith(carry);
+}
+
+Step dump(const NodeCtx& c, const Carry& carry) {
+    dplant(c.out(), 0, Courses{}, c.pos.node);
+    c.out() << "\n";
+    return promptWith(carry);
+}
+
+Step print(const NodeCtx& c, const Carry& carry) {
+    PrintFile pf = beginPrint(c, carry);
+    std::ostream& file = reportStream(pf);
+    if (c.debug()) file << pmsg(c.pos.node) << "\n";
+    file << "-----\nPlan:\n-----";
+    osems(*c.w.hp, file, c.w.semlabels, c.wholeplan(), false);
+    file << "Incomplete\n\n";
+    return endPrint(c, carry, pf);
+}
+
+Step expunge(const NodeCtx& c, const Carry& carry) {
+    std::ostream& out = c.out();
+    if (c.w.valonly) {
+        out << "can't expunge required valid plan ... redisplaying ...";
+        return enterAt(c.pos, carry);
+    }
+    out << "expunging - are you sure? (y for yes, anything else for no):";
+    if (getCmdChar(c.w.opts, *c.w.in, out) != 'y') {
+        out << "... not expunging";
+        return redisplayStep(c, carry);
+    }
+    return expungeConfirmed(c, carry);
+}
+
+}  // namespace
+
+Step termDisplay(const NodeCtx& c, const Carry& carry) {
+    if (!c.w.valonly) {
+        showTerm(c);
+        return promptWith(carry);
+    }
+    c.out().flush();
+    const Pos& p = c.pos;
+    // The guard stays in force over the node's whole command loop and everything entered from it.
+    return guarded(" search for valid study plan suspended ...", true,
+                   enterAt(Pos{mkSPlant(p.node), p.lefts, p.rights}, carry), [c, carry]() -> Step {
+                       if (pflag(c.pos.node)) {
+                           showTerm(c);
+                           c.out().flush();
+                           return promptWith(carry);
+                       }
+                       return passOver(c.pos, carry, "", false);
+                   });
+}
+
+Command termCommand(char key) {
+    switch (key) {
+        case '2': return down;
+        case '4': return cmdLeft;
+        case '5': return cmdRedisplay;
+        case '6': return right;
+        case '7': return cmdSurgeLeft;
+        case '8': return cmdUp;
+        case '9': return cmdSurgeRight;
+        case '/': return cmdSearchRight;
+        case '\\': return cmdSearchLeft;
+        case 'c': return count;
+        case 'f': return print;
+        case 'h': return cmdHelp;
+        case 'k': return cmdKill;
+        case 'p': return dump;
+        case 'q': return cmdQuit;
+        case 's': return cmdShowConfig;
+        case 'x': return expunge;
+        default: return nullptr;
+    }
+}
+
+Step termNoCommand(const NodeCtx& c, const Carry& carry) {
+    c.out() << "eh? ...";
+    return promptWith(carry);
+}
+
+}  // namespace vt

@@ -1,0 +1,12 @@
+#pragma once
+// The clock as reports show it.
+#include <string>
+
+namespace vt {
+
+// The local date and time with its zone: "YYYY-MM-DD hh:mm:ss[.f] ZONE". The fraction of the
+// second is written without trailing zeros and left out when zero; the zone is its name, or the
+// offset from UTC as +hhmm / -hhmm when the system gives no name.
+std::string zonedLocalTime();
+
+}  // namespace vt
