@@ -153,3 +153,28 @@ struct Harness {
 };
 
 }  // namespace vt::navtest
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace vt::navtest {
+
+// A fresh directory for report files, removed afterwards.
+struct TmpDir {
+    std::string path;
+    TmpDir() {
+        char tmpl[] = "/tmp/vt_nav_XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TmpDir() { std::filesystem::remove_all(path); }
+    std::string at(const std::string& rel) const { return path + "/" + rel; }
+    std::string read(const std::string& rel) const {
+        std::ifstream in(at(rel));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+}  // namespace vt::navtest
