@@ -1,8 +1,8 @@
 #include "catalogue/elements.h"
 
-#include <cctype>
-#include <limits>
+#include <string_view>
 
+#include "catalogue/intread.h"
 #include "core/failure.h"
 
 namespace vt {
@@ -11,27 +11,9 @@ bool isNullName(const std::string& name) { return name.compare(0, 4, "NULL") == 
 
 std::optional<std::int64_t> nullCredit(const std::string& name) {
     if (!isNullName(name)) return std::nullopt;
-    std::size_t i = 4;
-    while (i < name.size() && std::isspace(static_cast<unsigned char>(name[i]))) ++i;
-    bool negative = false;
-    if (i < name.size() && name[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i >= name.size() || !std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
-    // Accumulate negatively so that the most negative value is representable.
-    std::int64_t v = 0;
-    const std::int64_t lo = std::numeric_limits<std::int64_t>::min();
-    for (; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i) {
-        int d = name[i] - '0';
-        if (v < (lo + d) / 10) return std::nullopt;
-        v = v * 10 - d;
-    }
-    if (!negative) {
-        if (v == lo) return std::nullopt;
-        v = -v;
-    }
-    return v;
+    auto reading = readInteger(std::string_view(name).substr(4));
+    if (!reading) return std::nullopt;
+    return reading->value;
 }
 
 Course nullCourse(const std::string& name, std::int64_t credit) {

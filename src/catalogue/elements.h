@@ -20,9 +20,9 @@ struct SchName {
     bool operator==(const SchName&) const = default;
 };
 
-// The credit of a NULL name ("NULL" followed by an optional minus sign and decimal digits, with
-// leading blanks allowed and anything after the number ignored); absent when the name is not a
-// NULL name or no credit can be read (including a value beyond 64 bits).
+// The credit of a NULL name: the integer read after "NULL" by the one reader of typed integers
+// (catalogue/intread.h: signs, parentheses, 0x and 0o forms; anything after the number ignored);
+// absent when the name is not a NULL name or no credit can be read (a value beyond 64 bits too).
 bool isNullName(const std::string& name);
 std::optional<std::int64_t> nullCredit(const std::string& name);
 // The pseudo-course of a NULL name with the given credit.

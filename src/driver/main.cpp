@@ -1,0 +1,40 @@
+// The veltrane program: the built-in degree program handed to the driver.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "programs/bcompsc/edition.h"
+
+namespace {
+
+const char* const kBanner = "Student Veltrane: study plans for the Bachelor of Computer Science";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vt;
+    const std::string argv0 = argc > 0 && argv[0] ? argv[0] : "veltrane";
+    try {
+        installInterruptHandler();
+        std::cout << kBanner << "\n";
+        std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        DriverEnv env{std::cout, std::cerr, stdInput(), argv0, currentUtcYear, {}, {}, {}};
+        env.dplants = [&env](bool, HPRef, const Symtree&, OptionSet, const Courses&, Seq<When>, Plants,
+                             const std::string&, PrintFile pf) {
+            env.out << "\n(no plan navigator in this build)\n";
+            return std::pair<DPX, PrintFile>{DPX::Dquit, std::move(pf)};
+        };
+        int status = execute(env, vekSymtab(), vekSchemata(), vekParams(), args);
+        std::cout.flush();
+        std::cerr.flush();
+        return status;
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << programName(argv0) << ": " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,163 @@
+// The run from its start to its end: the start-up steps, the reports before the reload loop, and
+// the stop that ends a run on a failure.
+#include <algorithm>
+#include <exception>
+#include <fstream>
+
+#include "catalogue/text.h"
+#include "core/failure.h"
+#include "core/interrupt.h"
+#include "driver/driver.h"
+#include "planner/offer.h"
+#include "platform/process.h"
+
+namespace vt {
+namespace {
+
+// A validity bound as the validity line shows it: year "/" term, or "anytime".
+std::string showBound(const std::optional<When>& w) {
+    return w ? showInt(w->wyr) + "/" + w->wsm : std::string("anytime");
+}
+
+// A (term, year) pair in the text form of values.
+std::string showPair(const When& w) { return "(" + showString(w.wsm) + "," + showInt(w.wyr) + ")"; }
+
+// Whether P (absent: no bound) lies no later than (t, y).
+bool notLater(const HP& hp, const std::optional<When>& p, const std::string& t, std::int64_t y) {
+    return cstimeLE(hp.semseq, p, t, y);
+}
+
+// Closes the report file of the final state; a write that fails on the way is a failure.
+void closeReportFile(const PrintFile& pf) {
+    if (!pf.isOpen()) return;
+    const PrintFile::Open& f = pf.openState();
+    f.file->flush();
+    if (auto* fs = dynamic_cast<std::ofstream*>(f.file.get())) fs->close();
+    if (f.file->fail()) throw IoFailure(f.name + ": close: the report file could not be written");
+}
+
+}  // namespace
+
+std::string dropexe(const std::string& name) {
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".exe") == 0) return name.substr(0, name.size() - 4);
+    return name;
+}
+
+void checkVisible(const HP& builtin, const std::vector<SchemaDef>& presets) {
+    std::vector<std::string> undefined = builtin.exclusives.value_or(std::vector<std::string>{});
+    for (const SchemaDef& s : presets) {
+        auto at = std::find(undefined.begin(), undefined.end(), s.schname);
+        if (at != undefined.end()) undefined.erase(at);
+    }
+    if (undefined.empty()) return;
+    std::vector<std::string> quoted;
+    for (const std::string& n : undefined) quoted.push_back(showString(n));
+    throw Fatal("undefined configuration(s) in #publicwith: " + bracketed(quoted));
+}
+
+void validityWarnings(std::ostream& out, const HP& builtin, const std::string& term, std::int64_t year) {
+    const bool fromOK = notLater(builtin, builtin.syfrom, term, year);
+    const bool untilOK = !builtin.syuntil || notLater(builtin, When{term, year}, builtin.syuntil->wsm, builtin.syuntil->wyr);
+    if (fromOK && untilOK) return;
+    const std::string until = "program's predefined \"valid until\" date of ";
+    const std::string from = "program's predefined \"valid from\" date of ";
+    if (fromOK)
+        out << "\n*** Warning - " << until << showPair(*builtin.syuntil) << " precedes starting (term,year)\n";
+    else if (untilOK)
+        out << "\n*** Warning - starting (term,year) precedes " << from << showPair(*builtin.syfrom) << "\n";
+    else
+        out << "\n*** Warning - " << until << showPair(*builtin.syuntil) << " precedes " << from
+            << showPair(*builtin.syfrom) << "\n";
+}
+
+void exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
+           const std::vector<std::string>& args) {
+    std::ostream& out = env.out;
+    out << std::unitbuf;
+    out << "Applicable to study plans with start dates: (from " << showBound(builtin.syfrom) << ") (until: "
+        << showBound(builtin.syuntil) << ")\n";
+
+    const CmdLine cmdline = getopts(args);
+    if (cmdline.has(Options::PowerUser)) {
+        out << "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C" << std::flush;
+        getLine(env.in);
+    }
+    // The whole command line is settled (and a malformed one has stopped the run) before the
+    // start-up goes on.
+    const OptionSet opts = cmdline.opts();
+    out << "\n";
+    if (opts(Options::Debug)) {
+        std::vector<std::string> quoted;
+        for (const std::string& a : args) quoted.push_back(showString(a));
+        out << "Command line args: " << bracketed(quoted) << "\n";
+    }
+
+    const std::string progname = programName(env.argv0);
+    const std::string progbase = dropexe(progname);
+    const std::string defscript = progbase + ".dds";
+    const std::int64_t thisyear = env.utcYear();
+
+    const RunParams answers = getparams(env, builtin, args, cmdline, defscript, thisyear);
+    const std::string script = answers.rpscript.empty() ? defscript : answers.rpscript;
+    const std::string term = answers.rpterm.value_or(builtin.semstart);
+    const std::int64_t year = answers.rpyear.value_or(thisyear);
+
+    checkVisible(builtin, presets);
+    validityWarnings(out, builtin, term, year);
+    const HP runHP = applyparams(builtin, answers, term);
+    const When start{term, year};
+
+    const bool infoOnly = opts(Options::InfoOnly);
+    const StartupReports& reports = env.reports;
+    if (infoOnly || opts(Options::Help) || opts(Options::Verbose)) {
+        StartupFacts facts{cmdline, opts,     table,  presets, builtin, runHP, answers, progname, progbase, script,
+                           start,   outsetnams(opts, table)};
+        std::shared_ptr<std::ostream> infoFile;
+        if (infoOnly && reports.openInfoFile) infoFile = reports.openInfoFile(facts);
+        // Each report goes to the screen when its own option asks for it, and into the
+        // information-only report file in that mode.
+        auto write = [&](Options mode, const std::function<void(std::ostream&)>& report) {
+            if (opts(mode)) report(out);
+            if (infoFile) report(*infoFile);
+        };
+        if (reports.help) write(Options::Help, reports.help);
+        if (reports.params) write(Options::Verbose, [&](std::ostream& o) { reports.params(o, facts); });
+        if (infoOnly) {
+            if (infoFile && reports.infoOnly) reports.infoOnly(*infoFile, facts);
+            return;
+        }
+    }
+
+    PrintFile last = reloadloop(env, table, opts, runHP, start, PrintFile::unopened(progbase), presets, script);
+    closeReportFile(last);
+}
+
+int execute(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
+            const std::vector<std::string>& args) {
+    std::string failure;
+    try {
+        exec1(env, table, presets, builtin, args);
+        return 0;
+    } catch (const UserInterrupt&) {
+        failure = "user interrupt";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown failure";
+    }
+    // The stop. The run that reaches it did not do what it was started for: exit status 1.
+    try {
+        env.out << "\n\nStop: " << failure << "\n" << "enter newline to quit\n" << std::flush;
+        getLine(env.in);
+        return 1;
+    } catch (const UserInterrupt&) {
+        env.out << std::flush;
+        return kExitInterruptedStop;
+    } catch (const std::exception& e) {
+        env.out << std::flush;
+        env.err << programName(env.argv0) << ": " << e.what() << "\n" << std::flush;
+        return 1;
+    }
+}
+
+}  // namespace vt
