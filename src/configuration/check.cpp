@@ -1,21 +1,22 @@
 #include "configuration/check.h"
 
-#include <algorithm>
-
 #include "catalogue/elements.h"
+#include "configuration/listops.h"
 
 namespace vt {
 namespace {
 
 enum class Kind { Absent, Course, Set };
 
-template <class T>
-std::vector<T> nub(const std::vector<T>& xs) {
-    std::vector<T> out;
-    for (const T& x : xs)
-        if (std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
-    return out;
-}
+// Blocks repeat when equal in set name, credit and basis list.
+struct BlockHash {
+    std::size_t operator()(const SchemaBlock& b) const {
+        const std::hash<std::string> h;
+        std::size_t v = h(b.blkname) ^ (std::hash<std::int64_t>{}(b.blkcredit) * 0x9E3779B97F4A7C15ull);
+        for (const std::string& n : b.blkbasis) v = (v * 1000003) ^ h(n);
+        return v;
+    }
+};
 
 Kind kindOf(const std::string& name, const Symtree& t) {
     auto e = lkustx(name, t);
@@ -72,12 +73,10 @@ std::string checkschema(const Symtree& table, const OptionSet& opts, const Schem
 
     // 6: a course cannot be both prior study and the basis of a block.
     std::vector<std::string> overlap;
-    for (const std::string& n : s.schpriors) {
-        bool inBasis = std::any_of(s.schblocks.begin(), s.schblocks.end(), [&](const SchemaBlock& b) {
-            return std::find(b.blkbasis.begin(), b.blkbasis.end(), n) != b.blkbasis.end();
-        });
-        if (inBasis) overlap.push_back(n);
-    }
+    NameSet basisNames;
+    for (const SchemaBlock& b : s.schblocks) basisNames.insert(b.blkbasis.begin(), b.blkbasis.end());
+    for (const std::string& n : s.schpriors)
+        if (basisNames.count(n)) overlap.push_back(n);
 
     // 7: prescribed names must be courses (NULL with a credit counts as one) or visible sets.
     std::vector<std::string> undefinedCourses;
@@ -115,7 +114,7 @@ std::string checkschema(const Symtree& table, const OptionSet& opts, const Schem
     if (!priorUnknown.empty())
         line(out, "unknown course name(s) in #priors of configuration ", n, ": ", showTexts(nub(priorUnknown)));
     if (!badBlocks.empty())
-        line(out, "non-set(s) given as #block name(s) in configuration ", n, ": ", showSchemaBlocks(nub(badBlocks)));
+        line(out, "non-set(s) given as #block name(s) in configuration ", n, ": ", showSchemaBlocks(nub<SchemaBlock, BlockHash>(badBlocks)));
     if (!basisNonCourse.empty())
         line(out, "non-course(s) listed as #block credit basis in configuration ", n, ": ",
              showTexts(nub(basisNonCourse)));

@@ -4,8 +4,8 @@
 
 namespace vt {
 
-bool superok(const std::optional<std::string>& parent, const std::vector<std::string>& accepted) {
-    return !parent || std::find(accepted.begin(), accepted.end(), *parent) != accepted.end();
+bool superok(const std::optional<std::string>& parent, const NameSet& accepted) {
+    return !parent || accepted.count(*parent);
 }
 
 Failable<std::vector<SchemaDef>> scomb(const SuperTest& superTest, const std::vector<SchemaDef>& builtins,
@@ -15,11 +15,11 @@ Failable<std::vector<SchemaDef>> scomb(const SuperTest& superTest, const std::ve
     if (builtins.empty()) return R::fail("");
     auto built = scomb2(superTest, builtins, {});
     if (built.failed()) return built;
-    std::vector<std::string> visible;
+    NameSet visible;
     for (const SchemaDef& s : builtins) {
         bool shown = powerUser || !selectable ||
                      std::find(selectable->begin(), selectable->end(), s.schname) != selectable->end();
-        if (shown) visible.push_back(s.schname);
+        if (shown) visible.insert(s.schname);
     }
     auto mine = scomb2(superTest, users, std::move(visible));
     if (mine.failed()) return mine;

@@ -10,7 +10,7 @@ namespace vt {
 
 // The superschema test every caller uses: a root is fine; a named superschema must be among the
 // names accepted so far.
-bool superok(const std::optional<std::string>& parent, const std::vector<std::string>& accepted);
+bool superok(const std::optional<std::string>& parent, const NameSet& accepted);
 
 // The built-in configurations are walked first (from no accepted names), then the user's
 // configurations (from the names of the built-in configurations the user may see: all of them

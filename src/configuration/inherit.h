@@ -25,7 +25,6 @@ Failable<std::vector<SchemaDef>> schinhall(const HP& hp, const std::vector<Schem
 std::vector<std::vector<SchName>> crsinhs(const std::vector<std::vector<SchName>>& own,
                                           const std::vector<std::vector<SchName>>& parent);
 std::vector<SchName> crsinh(const std::vector<SchName>& own, const std::vector<SchName>& parent);
-std::vector<SchName> crsin(const SchName& e, std::vector<SchName> list);
 
 // Blocks: an own block replaces the superschema's block for the same set (never with less credit,
 // the basis lists joined) or is added after them. `name` and `parent` name the configuration and

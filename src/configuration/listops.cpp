@@ -1,17 +1,15 @@
 #include "configuration/listops.h"
 
-#include <algorithm>
-
 namespace vt {
 
 Failable<std::vector<SchemaDef>> scomb2(const SuperTest& superok, const std::vector<SchemaDef>& schemas,
-                                        std::vector<std::string> accepted) {
+                                        NameSet accepted) {
     for (const SchemaDef& s : schemas) {
-        if (std::find(accepted.begin(), accepted.end(), s.schname) != accepted.end())
+        if (accepted.count(s.schname))
             return Failable<std::vector<SchemaDef>>::fail("multiple configurations named: " + s.schname);
         if (!superok(s.sschname, accepted))
             return Failable<std::vector<SchemaDef>>::fail("undefined superschema in schema: " + s.schname);
-        accepted.push_back(s.schname);
+        accepted.insert(s.schname);
     }
     return Failable<std::vector<SchemaDef>>::ok(std::vector<SchemaDef>(schemas.rbegin(), schemas.rend()));
 }
@@ -19,15 +17,18 @@ Failable<std::vector<SchemaDef>> scomb2(const SuperTest& superok, const std::vec
 std::vector<SchName> nwinhs(const std::vector<SchName>& own, const std::vector<SchName>& inherited) {
     if (own.empty()) return inherited;
     if (inherited.empty()) return own;
-    std::vector<SchName> out = inherited;
-    for (const SchName& e : own) {
-        if (e.isName()) {
-            bool held = std::any_of(out.begin(), out.end(),
-                                    [&](const SchName& m) { return m.isName() && m.text == e.text; });
-            if (held) continue;
-        }
-        out.push_back(e);
-    }
+    // The own names not held yet; only these are kept in a set, so extending a long inherited
+    // list costs little more than copying it.
+    NameSet fresh;
+    for (const SchName& e : own)
+        if (e.isName()) fresh.insert(e.text);
+    for (auto m = inherited.begin(); m != inherited.end() && !fresh.empty(); ++m)
+        if (m->isName()) fresh.erase(m->text);
+    std::vector<SchName> out;
+    out.reserve(inherited.size() + own.size());
+    out = inherited;
+    for (const SchName& e : own)
+        if (!e.isName() || fresh.erase(e.text)) out.push_back(e);
     return out;
 }
 

@@ -17,10 +17,13 @@ using Strs = std::vector<std::string>;
 struct Scomb2Case {
     const char* what;
     std::vector<SchemaDef> schemas;
-    Strs accepted;
+    NameSet accepted;
     std::string failure;  // empty: success
     Strs result;
 };
+
+// Names the row when a case fails.
+void PrintTo(const Scomb2Case& c, std::ostream* os) { *os << c.what; }
 
 class Scomb2 : public ::testing::TestWithParam<Scomb2Case> {};
 
@@ -59,6 +62,9 @@ struct NwCase {
     const char* what;
     std::vector<SchName> own, inherited, result;
 };
+
+// Names the row when a case fails.
+void PrintTo(const NwCase& c, std::ostream* os) { *os << c.what; }
 
 class Nwinhs : public ::testing::TestWithParam<NwCase> {};
 
@@ -100,6 +106,9 @@ struct TfCase {
     std::string failure;
     Totals result;
 };
+
+// Names the row when a case fails.
+void PrintTo(const TfCase& c, std::ostream* os) { *os << c.what; }
 
 class Tfinhs : public ::testing::TestWithParam<TfCase> {};
 
