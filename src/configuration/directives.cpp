@@ -45,11 +45,11 @@ std::optional<Token> ScriptLexer::lexHash() {
             std::size_t l;
             const char32_t d = charAt(at, l);
             if (d == kEnd) {
-                pos_ = text_.size();
+                pos_ = at;
                 return bad();
             }
             if (d == U'\'') {
-                source_.assign(text_.substr(start, at - start));
+                source_.assign(src_.slice(start, at));
                 pos_ = at + l;
                 return std::nullopt;
             }
@@ -72,7 +72,7 @@ std::optional<Token> ScriptLexer::lexHash() {
         if (d == kEnd || !unicode::isLetter(d)) break;
         pos_ += l;
     }
-    const std::string_view word = text_.substr(start, pos_ - start);
+    const std::string_view word = src_.slice(start, pos_);
     for (const auto& [w, kind] : kKeywords) {
         if (w == word) return Token{kind, 0, {}};
     }

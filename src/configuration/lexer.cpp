@@ -52,17 +52,43 @@ std::string describe(const Token& t) {
     return s;
 }
 
-ScriptLexer::ScriptLexer(std::string_view text, std::int64_t firstLine, std::string sourceName)
-    : text_(text), line_(firstLine), source_(std::move(sourceName)), streamName_(source_) {}
+std::string_view ScriptSource::from(std::size_t at, std::size_t want) {
+    while (at + want > base_ + view_.size() && more()) {
+    }
+    if (at >= base_ + view_.size()) return {};
+    return view_.substr(at - base_);
+}
 
-char32_t ScriptLexer::charAt(std::size_t at, std::size_t& len) const {
-    if (at >= text_.size()) {
+bool ScriptSource::more() {
+    if (!reader_ || ended_) return false;
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    // Drop the released bytes once they are at least half of what is held: each byte is moved
+    // a bounded number of times on average.
+    const std::size_t drop = released_ - base_;
+    if (drop > 0 && drop * 2 >= buf_.size()) {
+        buf_.erase(0, drop);
+        base_ = released_;
+    }
+    const std::size_t held = buf_.size();
+    buf_.resize(held + kChunk);
+    const std::size_t n = reader_(buf_.data() + held, kChunk);
+    buf_.resize(held + n);
+    view_ = buf_;
+    if (n == 0) ended_ = true;
+    return n > 0;
+}
+
+ScriptLexer::ScriptLexer(ScriptSource source, std::int64_t firstLine, std::string sourceName)
+    : src_(std::move(source)), line_(firstLine), source_(std::move(sourceName)), streamName_(source_) {}
+
+char32_t ScriptLexer::charAt(std::size_t at, std::size_t& len) {
+    // Only the bytes of this one character are waited for.
+    std::string_view held = src_.from(at, 1);
+    if (held.empty()) {
         len = 0;
         return kEnd;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(text_.data()) + at;
-    const std::size_t avail = text_.size() - at;
-    const unsigned char b0 = p[0];
+    const unsigned char b0 = static_cast<unsigned char>(held[0]);
     if (b0 < 0x80) {
         len = 1;
         return b0;
@@ -80,7 +106,9 @@ char32_t ScriptLexer::charAt(std::size_t at, std::size_t& len) const {
     } else {
         n = 0, c = 0, min = 0;
     }
-    bool ok = n != 0 && avail >= n;
+    if (n > 1) held = src_.from(at, n);
+    const auto* p = reinterpret_cast<const unsigned char*>(held.data());
+    bool ok = n != 0 && held.size() >= n;
     for (std::size_t i = 1; ok && i < n; ++i) {
         if ((p[i] & 0xC0) != 0x80) ok = false;
         c = (c << 6) | (p[i] & 0x3F);
@@ -101,6 +129,7 @@ bool ScriptLexer::newline() noexcept {
 
 Token ScriptLexer::lexer() {
     for (;;) {
+        src_.release(pos_);  // nothing before the next token is read again
         std::size_t len;
         const char32_t c = peek(len);
         if (c == kEnd) return Token{TokenKind::TokenEOF, 0, {}};
@@ -141,6 +170,7 @@ Token ScriptLexer::lexer() {
             // either way it ends a line.
             pos_ += len2;
             for (;;) {
+                src_.release(pos_);
                 const char32_t e = peek(len2);
                 if (e == kEnd) break;
                 pos_ += len2;
@@ -156,6 +186,7 @@ Token ScriptLexer::lexer() {
             pos_ += len2;
             // Block comment up to the first "-}"; comments do not nest.
             for (;;) {
+                src_.release(pos_);
                 const char32_t e = peek(len2);
                 if (e == kEnd) return bad();
                 pos_ += len2;
@@ -183,7 +214,7 @@ Token ScriptLexer::lexunqName(std::size_t start) {
         if (c == kEnd || !unicode::isNameChar(c)) break;
         pos_ += len;
     }
-    return Token{TokenKind::TokenunqName, 0, std::string(text_.substr(start, pos_ - start))};
+    return Token{TokenKind::TokenunqName, 0, std::string(src_.slice(start, pos_))};
 }
 
 Token ScriptLexer::lexQuoted(char closer, TokenKind kind) {
@@ -193,20 +224,20 @@ Token ScriptLexer::lexQuoted(char closer, TokenKind kind) {
         const char32_t c = peek(len);
         if (c == kEnd) break;
         if (c == static_cast<char32_t>(closer)) {
-            std::string body(text_.substr(start, pos_ - start));
+            std::string body(src_.slice(start, pos_));
             pos_ += len;
             return Token{kind, 0, std::move(body)};
         }
         if (c == U'\n') {
             // An unclosed text ends with its line; the newline goes with the token.
-            std::string body(text_.substr(start, pos_ - start));
+            std::string body(src_.slice(start, pos_));
             pos_ += len;
             if (!newline()) return bad();
             return Token{kind, 0, std::move(body)};
         }
         pos_ += len;
     }
-    return Token{kind, 0, std::string(text_.substr(start, pos_ - start))};
+    return Token{kind, 0, std::string(src_.slice(start, pos_))};
 }
 
 Token ScriptLexer::lexString() { return lexQuoted('"', TokenKind::TokenString); }

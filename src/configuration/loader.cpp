@@ -1,16 +1,10 @@
 #include "configuration/loader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "configuration/parser.h"
-#include "core/failure.h"
-#include "core/interrupt.h"
+#include "platform/files.h"
 
 namespace vt {
 
@@ -24,56 +18,52 @@ bool isScriptFile(const std::string& fileName) {
     return std::filesystem::exists(st) && !std::filesystem::is_directory(st);
 }
 
-std::string readWhole(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw IoFailure(fileName + ": open: " + std::strerror(errno));
-    std::string text;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            text.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno == EINTR) {
-            try {
-                pollInterrupt();
-            } catch (...) {
-                ::close(fd);
-                throw;
+// The file's bytes as the lexer asks for them, each carriage return directly followed by a line
+// feed given as one newline (a carriage return on its own stays).
+class TextReader {
+public:
+    explicit TextReader(InputFile& file) : file_(file) {}
+
+    std::size_t operator()(char* buf, std::size_t cap) {
+        for (;;) {
+            std::size_t n = 0;
+            if (heldCr_) {  // read last time, its partner still unknown
+                buf[n++] = '\r';
+                heldCr_ = false;
             }
-        } else {
-            const int err = errno;
-            ::close(fd);
-            throw IoFailure(fileName + ": read: " + std::strerror(err));
+            const std::size_t got = file_.read(buf + n, cap - n);
+            if (got == 0) return n;  // the end: a carriage return held back is a character
+            n += got;
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (buf[i] == '\r' && i + 1 < n && buf[i + 1] == '\n') continue;
+                buf[out++] = buf[i];
+            }
+            if (buf[out - 1] == '\r') {  // a line feed may come with the next read
+                heldCr_ = true;
+                --out;
+            }
+            if (out > 0) return out;
         }
     }
-    ::close(fd);
-    return text;
-}
+
+private:
+    InputFile& file_;
+    bool heldCr_ = false;
+};
 
 template <class Parse>
 SchemaLoad load(const std::string& fileName, Parse parse) {
     if (!isScriptFile(fileName)) return {};
-    const std::string text = normaliseLineEnds(readWhole(fileName));
+    InputFile file(fileName);
     try {
-        return {parse(text, 1, fileName), {}};
+        return {parse(ScriptSource(TextReader(file)), 1, fileName), {}};
     } catch (const ScriptSyntaxError& e) {
         return {{}, e.what()};
     }
 }
 
 }  // namespace
-
-std::string normaliseLineEnds(std::string text) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        text[out++] = text[i];
-    }
-    text.resize(out);
-    return text;
-}
 
 SchemaLoad inschema(const std::string& fileName) { return load(fileName, schemaParse); }
 

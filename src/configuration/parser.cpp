@@ -23,8 +23,8 @@ using K = TokenKind;
 // token that no valid script can continue with is the one rejected, as an LR parser would.
 class Parser {
 public:
-    Parser(std::string_view text, std::int64_t firstLine, const std::string& source, bool power)
-        : lx_(text, firstLine, source), power_(power) {}
+    Parser(ScriptSource text, std::int64_t firstLine, const std::string& source, bool power)
+        : lx_(std::move(text), firstLine, source), power_(power) {}
 
     std::vector<SchemaDef> schemas() {
         advance();
@@ -156,14 +156,12 @@ private:
 
 }  // namespace
 
-std::vector<SchemaDef> schemaParse(std::string_view text, std::int64_t firstLine,
-                                   const std::string& sourceName) {
-    return Parser(text, firstLine, sourceName, false).schemas();
+std::vector<SchemaDef> schemaParse(ScriptSource text, std::int64_t firstLine, const std::string& sourceName) {
+    return Parser(std::move(text), firstLine, sourceName, false).schemas();
 }
 
-std::vector<SchemaDef> powerParse(std::string_view text, std::int64_t firstLine,
-                                  const std::string& sourceName) {
-    return Parser(text, firstLine, sourceName, true).schemas();
+std::vector<SchemaDef> powerParse(ScriptSource text, std::int64_t firstLine, const std::string& sourceName) {
+    return Parser(std::move(text), firstLine, sourceName, true).schemas();
 }
 
 }  // namespace vt

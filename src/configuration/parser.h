@@ -32,9 +32,7 @@ std::string parseErrorMessage(std::string_view sourceName, std::int64_t line);
 
 // The configurations of a script, in script order. Throw ScriptSyntaxError at the first syntax
 // error and IoFailure when the lexer reaches bytes that are no UTF-8.
-std::vector<SchemaDef> schemaParse(std::string_view text, std::int64_t firstLine,
-                                   const std::string& sourceName);
-std::vector<SchemaDef> powerParse(std::string_view text, std::int64_t firstLine,
-                                  const std::string& sourceName);
+std::vector<SchemaDef> schemaParse(ScriptSource text, std::int64_t firstLine, const std::string& sourceName);
+std::vector<SchemaDef> powerParse(ScriptSource text, std::int64_t firstLine, const std::string& sourceName);
 
 }  // namespace vt

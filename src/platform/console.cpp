@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <signal.h>
-#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "platform/files.h"
 
 namespace vt {
 namespace {
@@ -113,25 +113,6 @@ public:
     KeyMode& operator=(const KeyMode&) = delete;
 };
 
-// Blocks SIGINT for its lifetime, so that a pending interrupt can be checked and the wait for
-// input started without a CTRL-C slipping in between (pselect unblocks it atomically).
-class SigintBlocked {
-public:
-    SigintBlocked() {
-        sigset_t s;
-        sigemptyset(&s);
-        sigaddset(&s, SIGINT);
-        ::pthread_sigmask(SIG_BLOCK, &s, &old_);
-    }
-    ~SigintBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    const sigset_t& previous() const { return old_; }
-    SigintBlocked(const SigintBlocked&) = delete;
-    SigintBlocked& operator=(const SigintBlocked&) = delete;
-
-private:
-    sigset_t old_;
-};
-
 // Standard input through read(2) into a buffer of its own, shared by key and line reads.
 class StdInput final : public Input {
 public:
@@ -162,37 +143,12 @@ private:
     // polls for the user interrupt and otherwise waits again.
     void fill(const char* op) {
         char chunk[4096];
-        for (;;) {
-            ssize_t n;
-            {
-                SigintBlocked blocked;
-                // Throws when an interrupt is pending; under a hold it stays pending and we wait.
-                if (interruptPending()) pollInterrupt();
-                fd_set fds;
-                FD_ZERO(&fds);
-                FD_SET(STDIN_FILENO, &fds);
-                int r = ::pselect(STDIN_FILENO + 1, &fds, nullptr, nullptr, nullptr, &blocked.previous());
-                if (r < 0) {
-                    if (errno == EINTR) continue;  // the check above polls
-                    failIo(op, std::strerror(errno));
-                }
-                n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            }
-            if (n > 0) {
-                buf_.append(chunk, static_cast<std::size_t>(n));
-                return;
-            }
-            if (n == 0) {
-                atEnd_ = true;
-                return;
-            }
-            if (errno == EINTR) {
-                pollInterrupt();
-                continue;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // pselect waits again
-            failIo(op, std::strerror(errno));
-        }
+        const ssize_t n = waitAndRead(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0) failIo(op, std::strerror(errno));
+        if (n == 0)
+            atEnd_ = true;
+        else
+            buf_.append(chunk, static_cast<std::size_t>(n));
     }
 
     void compact() {

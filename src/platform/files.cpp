@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <streambuf>
 
 #include "core/failure.h"
+#include "core/interrupt.h"
 
 namespace vt {
 namespace {
@@ -77,6 +80,25 @@ private:
     FdBuf buf_;
 };
 
+// Blocks SIGINT for its lifetime, so that a pending interrupt can be checked and the wait for
+// input started without a CTRL-C slipping in between (ppoll unblocks it atomically).
+class SigintBlocked {
+public:
+    SigintBlocked() {
+        sigset_t s;
+        sigemptyset(&s);
+        sigaddset(&s, SIGINT);
+        ::pthread_sigmask(SIG_BLOCK, &s, &old_);
+    }
+    ~SigintBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    const sigset_t& previous() const { return old_; }
+    SigintBlocked(const SigintBlocked&) = delete;
+    SigintBlocked& operator=(const SigintBlocked&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 }  // namespace
 
 std::pair<std::string, std::string> stripext(const std::string& name) {
@@ -119,6 +141,49 @@ NewFile createUniqueFile(const std::string& name) {
         if (errno == EEXIST || errno == EISDIR) continue;
         throw IoFailure(candidate + ": create: " + std::strerror(errno));
     }
+}
+
+ssize_t waitAndRead(int fd, char* buf, std::size_t cap) {
+    for (;;) {
+        ssize_t n;
+        {
+            SigintBlocked blocked;
+            // Throws when an interrupt is pending; under a hold it stays pending and we wait.
+            if (interruptPending()) pollInterrupt();
+            struct pollfd p{fd, POLLIN, 0};
+            if (::ppoll(&p, 1, nullptr, &blocked.previous()) < 0) {
+                if (errno == EINTR) continue;  // the check above polls
+                return -1;
+            }
+            n = ::read(fd, buf, cap);
+        }
+        if (n >= 0) return n;
+        if (errno == EINTR) {
+            pollInterrupt();
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // ppoll waits again
+        return -1;
+    }
+}
+
+InputFile::InputFile(const std::string& name) : name_(name) {
+    // Non-blocking, so that opening a FIFO does not wait for its writer: the wait happens in
+    // waitAndRead, where CTRL-C breaks it.
+    for (;;) {
+        fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ >= 0) return;
+        if (errno != EINTR) throw IoFailure(name_ + ": open: " + std::strerror(errno));
+        pollInterrupt();
+    }
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+std::size_t InputFile::read(char* buf, std::size_t cap) {
+    const ssize_t n = waitAndRead(fd_, buf, cap);
+    if (n < 0) throw IoFailure(name_ + ": read: " + std::strerror(errno));
+    return static_cast<std::size_t>(n);
 }
 
 }  // namespace vt

@@ -1,0 +1,107 @@
+// Outside input at the sizes a hostile but legitimate user can give: a script whose #nowhere list
+// holds 200,000 names, one with 100,000 configurations, and a chain of 2,000 configurations each
+// extending the one before. Each benchmark reads the script from a file, as the program does,
+// and runs the step that such a script makes long: the check, the combination, the inheritance.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/params.h"
+#include "configuration/check.h"
+#include "configuration/combine.h"
+#include "configuration/inherit.h"
+#include "configuration/loader.h"
+#include "programs/bcompsc/edition.h"
+
+namespace vt {
+namespace {
+
+// A script written to a temporary file for the life of the object.
+class ScriptFile {
+public:
+    explicit ScriptFile(const std::string& text) {
+        char name[] = "/tmp/vt-bench-XXXXXX";
+        const int fd = ::mkstemp(name);
+        ::close(fd);
+        name_ = name;
+        std::ofstream(name_, std::ios::binary) << text;
+    }
+    ~ScriptFile() { std::remove(name_.c_str()); }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+std::vector<SchemaDef> load(const ScriptFile& f, benchmark::State& state) {
+    SchemaLoad r = inschema(f.name());
+    if (!r.message.empty()) state.SkipWithError(r.message.c_str());
+    return r.schemas;
+}
+
+// The reload loop's steps for a script: combination with the presets, then the check.
+std::vector<SchemaDef> combined(const std::vector<SchemaDef>& users, benchmark::State& state) {
+    auto r = scomb(superok, vekSchemata(), users, vekParams().exclusives, false);
+    if (r.failed()) state.SkipWithError(r.message().c_str());
+    return r.failed() ? std::vector<SchemaDef>{} : r.value();
+}
+
+void BM_NowhereList(benchmark::State& state) {
+    std::string text = "#newschema a #nowhere";
+    for (int i = 0; i < 200000; ++i) text += " N" + std::to_string(i);
+    text += "\n";
+    const ScriptFile f(text);
+    for (auto _ : state) {
+        std::size_t problems = 0;
+        for (const SchemaDef& s : combined(load(f, state), state))
+            problems += checkschema(vekSymtab(), OptionSet{}, s).size();
+        benchmark::DoNotOptimize(problems);
+    }
+}
+BENCHMARK(BM_NowhereList)->Unit(benchmark::kMillisecond);
+
+void BM_ManyConfigurations(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "#newschema c" + std::to_string(i) + "\n";
+    const ScriptFile f(text);
+    for (auto _ : state) {
+        std::size_t problems = 0;
+        for (const SchemaDef& s : combined(load(f, state), state))
+            problems += checkschema(vekSymtab(), OptionSet{}, s).size();
+        benchmark::DoNotOptimize(problems);
+    }
+}
+BENCHMARK(BM_ManyConfigurations)->Unit(benchmark::kMillisecond);
+
+// `plain`: no lists of their own, so the chain's length alone counts.
+void chainOf(benchmark::State& state, int n, bool plain) {
+    std::string text = "#newschema s0 #courses ENGX1110\n";
+    for (int i = 1; i < n; ++i) {
+        text += "#schema s" + std::to_string(i) + " #extends s" + std::to_string(i - 1);
+        if (!plain) text += " #priors P" + std::to_string(i) + " #nowhere Q" + std::to_string(i);
+        text += "\n";
+    }
+    const ScriptFile f(text);
+    for (auto _ : state) {
+        auto r = schinhall(vekParams(), combined(load(f, state), state));
+        if (r.failed()) state.SkipWithError(r.message().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_Chain(benchmark::State& state) { chainOf(state, 2000, false); }
+
+BENCHMARK(BM_Chain)->Unit(benchmark::kMillisecond);
+
+void BM_LongerChain(benchmark::State& state) { chainOf(state, 5000, false); }
+BENCHMARK(BM_LongerChain)->Unit(benchmark::kMillisecond);
+
+void BM_PlainChain(benchmark::State& state) { chainOf(state, 20000, true); }
+BENCHMARK(BM_PlainChain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vt
