@@ -19,6 +19,9 @@ struct CheckCase {
     std::string expected;
 };
 
+// Names the row when a case fails.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
+
 class CheckSchema : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckSchema, ReportsEachKindOfProblemOnItsOwnLine) {

@@ -49,6 +49,9 @@ struct PriorsCase {
     Strs priors, somewhere;
 };
 
+// Names the row when a case fails.
+void PrintTo(const PriorsCase& c, std::ostream* os) { *os << c.what; }
+
 class Getpriors : public ::testing::TestWithParam<PriorsCase> {};
 
 TEST_P(Getpriors, BuildsAnAdHocRootConfiguration) {
@@ -120,6 +123,9 @@ struct ChoiceCase {
     GotSchema::Kind kind;
     std::string chosen;  // the configuration's name, or the GotErr message
 };
+
+// Names the row when a case fails.
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.what; }
 
 class Schemadialog : public ::testing::TestWithParam<ChoiceCase> {};
 

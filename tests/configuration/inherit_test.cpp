@@ -104,6 +104,9 @@ struct InhFailCase {
     std::string failure;
 };
 
+// Names the row when a case fails.
+void PrintTo(const InhFailCase& c, std::ostream* os) { *os << c.what; }
+
 class SchinhsFailure : public ::testing::TestWithParam<InhFailCase> {};
 
 TEST_P(SchinhsFailure, ReportsTheFirstProblemUpTheChainFirst) {
@@ -163,6 +166,9 @@ struct CrsCase {
     const char* what;
     Els own, parent, result;
 };
+
+// Names the row when a case fails.
+void PrintTo(const CrsCase& c, std::ostream* os) { *os << c.what; }
 
 class Crsinh : public ::testing::TestWithParam<CrsCase> {};
 
@@ -233,6 +239,9 @@ struct CombCase {
     std::string failure;  // "-" for success
     Strs result;
 };
+
+// Names the row when a case fails.
+void PrintTo(const CombCase& c, std::ostream* os) { *os << c.what; }
 
 class Scomb : public ::testing::TestWithParam<CombCase> {};
 

@@ -144,6 +144,9 @@ struct CountCase {
     std::string count;
 };
 
+// Names the row when a case fails.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << "from " << c.year; }
+
 class CountMode : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountMode, CountsTermNodesAfterThePause) {

@@ -26,6 +26,13 @@ struct DurationCase {
     std::int64_t expected;
 };
 
+// Names the row when a case fails.
+void PrintTo(const DurationCase& c, std::ostream* os) {
+    *os << "duration " << (c.duration ? std::to_string(*c.duration) : std::string("none")) << ", per term "
+        << c.creditPerSem << ", min " << c.minCPS << ", total " << c.totalC << ", terms " << c.terms << ", delta "
+        << c.delta << ", prior " << c.prior << ", " << c.nulls.size() << " NULLs";
+}
+
 class MaxDuration : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(MaxDuration, AllowsForPriorCreditAndNullElements) {

@@ -23,6 +23,9 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
+// Names the row when a case fails.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class LineSplitting : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineSplitting, YieldsTheLinesAndThenEndOfInput) {
