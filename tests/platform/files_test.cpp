@@ -23,6 +23,9 @@ struct SplitCase {
     std::string name, base, ext;
 };
 
+// Names the row when a case fails.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "\"" << c.name << "\""; }
+
 class StripExt : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(StripExt, SplitsAtTheFirstDotOfTheLastComponent) {
