@@ -1,115 +1,54 @@
-// End to end: the planning run over the built-in edition hands the navigator, for every preset
-// configuration, a plan forest whose first plan is complete and valid.
+// End to end: for every preset configuration, chosen and prepared as the program does it, the
+// planning run over the built-in edition hands the navigator a plan forest whose first plan is
+// complete, flagged, valid and holds every course the configuration and the edition require.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "catalogue/printfile.h"
-#include "planner/plant.h"
-#include "planner/run.h"
-#include "platform/console.h"
-#include "programs/bcompsc/edition.h"
+#include "planner/rules.h"
+#include "preset_run.h"
 
 namespace vt {
 namespace {
 
-const SchemaDef& preset(const std::string& name) {
-    for (const SchemaDef& s : vekSchemata())
-        if (s.schname == name) return s;
-    throw std::runtime_error("no preset " + name);
+bool holds(const Courses& cs, const std::string& key) {
+    for (const Course& c : cs)
+        if (c->nameof == key) return true;
+    return false;
 }
 
-// The preset with its ancestors' prior study and required courses, ancestors first.
-struct Resolved {
-    std::vector<std::string> priors;
-    std::vector<std::string> somewhere;
-};
-Resolved resolve(const std::string& name) {
-    const SchemaDef& s = preset(name);
-    Resolved r = s.sschname ? resolve(*s.sschname) : Resolved{};
-    r.priors.insert(r.priors.end(), s.schpriors.begin(), s.schpriors.end());
-    r.somewhere.insert(r.somewhere.end(), s.schsomewhere.begin(), s.schsomewhere.end());
-    return r;
-}
-
-struct FirstPlan {
-    bool reached = false;   // the walk ended at a complete plan
-    bool flagged = false;   // its validity flag
-    Courses courses;        // the plan's courses, term by term
-    std::vector<std::string> trouble;
+struct Start {
+    const char* term;
+    std::int64_t year;
 };
 
-// The navigator's way to the first plan it shows: at each level the first plan node whose flag
-// says a valid complete plan continues from it, down to the end node.
-FirstPlan walkFirst(const Plants& forest) {
-    FirstPlan fp;
-    Plants level = forest;
-    for (int depth = 0; depth < 64; ++depth) {
-        bool descended = false;
-        for (Plants s = level; !s.isEmpty(); s = s.tail()) {
-            const Plant& p = s.head();
-            if (isEndPlant(p)) {
-                fp.reached = true;
-                fp.flagged = eflag(p);
-                return fp;
-            }
-            if (!isPlant(p) || !pflag(p)) continue;
-            const Courses& cs = pcourses(p);
-            fp.courses.insert(fp.courses.end(), cs.begin(), cs.end());
-            level = pkids(p);
-            descended = true;
-            break;
-        }
-        if (!descended) {
-            fp.trouble.push_back("no flagged node at depth " + std::to_string(depth));
-            return fp;
-        }
-    }
-    fp.trouble.push_back("too deep");
-    return fp;
-}
+class PresetPlans : public ::testing::TestWithParam<std::tuple<std::string, Start>> {};
 
-void expectFirstPlanValid(const std::string& name) {
-    Resolved r = resolve(name);
-    Courses priors;
-    for (const std::string& n : r.priors) priors.push_back(lkustc(n, vekSymtab()));
+TEST_P(PresetPlans, FirstPlanIsCompleteFlaggedAndValid) {
+    const auto& [name, start] = GetParam();
+    PlanRunInputs inputs = presets::prepare(name, When{start.term, start.year});
+    const Courses priors = inputs.priorCourses;
+    const std::vector<std::string> somewhere = inputs.somewhereNames;
+    presets::Handed h = presets::run(std::move(inputs));
+    EXPECT_EQ(h.outcome, DPX::Dok) << h.output;
+    ASSERT_TRUE(h.presented) << h.output;
 
-    std::ostringstream out, err;
-    ScriptedInput in("");
-    auto seen = std::make_shared<FirstPlan>();
-    auto called = std::make_shared<bool>(false);
-    Dplants nav = [seen, called](bool, HPRef, const Symtree&, OptionSet, const Courses&, Seq<When>, Plants forest,
-                                 const std::string&, PrintFile pf) -> std::pair<DPX, PrintFile> {
-        *called = true;
-        *seen = walkFirst(forest);
-        return {DPX::Dok, pf};
-    };
-    Dplanc listing = [](std::ostream&, bool, const std::vector<Courses>&, OptionSet, const Plant&) {};
-    RunConsole console{out, err, in, nav, listing};
-
-    auto result = smplansH(vekParams(), OptionSet{}, vekSymtab(), {}, priors, {}, "", PrintFile::unopened("plans"),
-                           When{"s1", 2024}, r.somewhere, {}, console);
-    EXPECT_EQ(result.first, DPX::Dok) << out.str();
-    ASSERT_TRUE(*called) << out.str();
-    ASSERT_TRUE(seen->reached) << (seen->trouble.empty() ? "" : seen->trouble.front()) << out.str();
-    EXPECT_TRUE(seen->flagged);
-
-    Courses whole = priors;
-    whole.insert(whole.end(), seen->courses.begin(), seen->courses.end());
+    presets::FirstPlan fp = presets::firstPlan(h.forest);
+    ASSERT_TRUE(fp.complete) << "no flagged node at term " << fp.depth << "\n" << h.output;
+    EXPECT_TRUE(fp.flagged);
+    Courses whole = concatCourses(priors, fp.courses);
     EXPECT_TRUE(vekParams().valid(whole));
-    for (const std::string& n : r.somewhere) {
-        bool found = false;
-        for (const Course& c : seen->courses) found = found || c->nameof == n;
-        EXPECT_TRUE(found) << n;
-    }
+    for (const std::string& n : somewhere) EXPECT_TRUE(holds(fp.courses, n)) << n;
+    for (const Course& c : vekParams().musthaves) EXPECT_TRUE(holds(whole, c->nameof)) << c->nameof;
 }
 
-class PresetPlans : public ::testing::TestWithParam<std::string> {};
-TEST_P(PresetPlans, FirstPlanIsCompleteAndValid) { expectFirstPlanValid(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Edition, PresetPlans, ::testing::Values("mathsB", "mathsBonly", "mathsBC", "CS"));
+INSTANTIATE_TEST_SUITE_P(Edition, PresetPlans,
+                         ::testing::Combine(::testing::ValuesIn(presets::names()),
+                                            ::testing::Values(Start{"s1", 2024}, Start{"s2", 2024})),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + "_" + std::get<1>(info.param).term;
+                         });
 
 }  // namespace
 }  // namespace vt

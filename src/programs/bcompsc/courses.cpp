@@ -44,10 +44,17 @@ struct Row {
 // are offered in every term or are needed by no other compulsory course, so a plan that fills its
 // early terms with electives can still fit the rest of the core into its last terms. The final
 // generation phase fills terms in list order and learns of a missed deadline only at the end.
+//
+// The priority courses (the compulsory core, the "A y1" pair and the bridging course MAQV1120)
+// require only one another: the first generation phase lays them out term by term with every
+// other course held as unnamed credit, so a clause of theirs naming another plannable course
+// could never be met there. The one exception
+// is the bridging course, whose alternatives (MathsB, or MathsB's own bridging course) are not
+// plannable at all and count only as prior study.
 const std::vector<Row>& rows() {
     static const std::vector<Row>* table = new std::vector<Row>{
         // CGRF: computer graphics
-        {18, "CGRF2110", nullptr, 2, Offer::S1S2, {{{35}}}, {}, {}},
+        {18, "CGRF2110", nullptr, 2, Offer::S1S2, {{{122}}, {{83}}}, {}, {}},
         {19, "CGRF3110", nullptr, 2, Offer::S2, {{{18}}}, {}, {}},
         {20, "CGRF3120", nullptr, 2, Offer::S2, {{{18, 84}}, {{18, 85}}}, {}, {}},
         // CALV: computing: algorithms, languages and verification
@@ -57,7 +64,7 @@ const std::vector<Row>& rows() {
         {24, "CALV3130", nullptr, 2, Offer::S1, {{{21, 38}}}, {}, {}},
         {25, "CALV3140", nullptr, 2, Offer::S1, {{{21, 36, 38}}}, {}, {}},
         {26, "CALV3150", nullptr, 2, Offer::S1, {{{36}}}, {}, {}},
-        {27, "CALV3160", nullptr, 2, Offer::S1, {{{21, 36}}, {{21, 37}}}, {53}, {}},
+        {27, "CALV3160", nullptr, 2, Offer::S1, {{{84, 86}}, {{84, 87}}, {{85, 86}}, {{85, 87}}}, {53}, {}},
         {28, "CALV4110", nullptr, 2, Offer::S1, {{{25, 22, 23}}}, {}, {}},
         {29, "CALV4120", nullptr, 2, Offer::S2, {{{25, 36, 37}}}, {}, {}},
         {30, "CALV4130", nullptr, 2, Offer::S2, {{{25}}}, {}, {}},
@@ -80,14 +87,14 @@ const std::vector<Row>& rows() {
         // DSCR: discrete structures and computation
         {45, "DSCR1110", nullptr, 2, Offer::S1S2, {}, {}, {}},
         {46, "DSCR1120", nullptr, 2, Offer::S1, {}, {}, {}},
-        {47, "DSCR1130", nullptr, 2, Offer::S1, {}, {}, {}},
+        {47, "DSCR1130", nullptr, 2, Offer::S1, {{{122}}, {{83}}}, {}, {}},
         {48, "DSCR1140", nullptr, 2, Offer::S2, {{{121}}, {{82}}}, {}, {}},
         {49, "DSCR1150", nullptr, 2, Offer::S2, {}, {}, {}},
-        {50, "DSCR2110", nullptr, 2, Offer::Always, {{{88}}}, {}, {}},
+        {50, "DSCR2110", nullptr, 2, Offer::Always, {{{122}}, {{83}}}, {}, {}},
         {51, "DSCR2120", nullptr, 2, Offer::Always, {{{50, 88}}, {{75, 88}}, {{50, 88}}, {{75, 88}}}, {}, {}},
         {52, "DSCR3110", nullptr, 2, Offer::S2, {{{84, 86}}, {{84, 87}}, {{85, 86}}, {{85, 87}}}, {}, {}},
         {53, "DSCR3120", nullptr, 2, Offer::S2, {{{50, 51}}, {{50, 75}}}, {}, {}},
-        {54, "DSCR3130", nullptr, 2, Offer::S2, {{{84, 86}}, {{84, 87}}, {{85, 86}}, {{85, 87}}}, {}, {}},
+        {54, "DSCR3130", nullptr, 2, Offer::S2, {{{21, 36}}, {{21, 37}}}, {}, {}},
         {55, "DSCR3140", nullptr, 4, Offer::S1, {{{50, 54}}}, {}, {}},
         {56, "DSCR4110", nullptr, 2, Offer::S2, {{{55}}}, {}, {}},
         // ENGX: engineering
@@ -109,7 +116,7 @@ const std::vector<Row>& rows() {
         {72, "ENGX4150", nullptr, 4, Offer::S1, {{{kRule48}}}, {68, 70}, {}},
         {73, "ENGX4160", nullptr, 2, Offer::S1S2, {{{kRule48}}}, {}, {}},
         // LOGQ: logic and formal methods
-        {74, "LOGQ1110", nullptr, 2, Offer::S2, {{{122}}, {{83}}}, {}, {}},
+        {74, "LOGQ1110", nullptr, 2, Offer::S2, {{{88}}}, {}, {}},
         {75, "LOGQ2110", nullptr, 2, Offer::S2, {{{74}}}, {}, {}},
         {76, "LOGQ3110", nullptr, 2, Offer::S1, {{{75}}}, {}, {}},
         {77, "LOGQ3120", nullptr, 2, Offer::S2, {{{21}}}, {}, {}},
@@ -120,11 +127,11 @@ const std::vector<Row>& rows() {
         // MAQV: mathematics
         {82, "MAQV1110", nullptr, 2, Offer::Always, {}, {121}, {}},
         {83, "MAQV1120", nullptr, 2, Offer::S1S2, {{{121}}, {{82}}}, {122}, {}},
-        {84, "MAQV1130", nullptr, 2, Offer::S1S2, {{{122}}, {{83}}}, {85}, {}},
-        {85, "MAQV1140", nullptr, 2, Offer::S1S2, {{{122}}, {{83}}}, {84}, {}},
+        {84, "MAQV1130", nullptr, 2, Offer::S1S2, {}, {85}, {}},
+        {85, "MAQV1140", nullptr, 2, Offer::S1S2, {}, {84}, {}},
         {86, "MAQV1150", nullptr, 2, Offer::S1, {{{35}, {84}}, {{35}, {85}}}, {87}, {}},
-        {87, "MAQV1160", nullptr, 2, Offer::S2, {}, {86}, {}},
-        {88, "MAQV1170", nullptr, 2, Offer::Always, {{{122}}, {{83}}}, {}, {}},
+        {87, "MAQV1160", nullptr, 2, Offer::S2, {{{122}}, {{83}}}, {86}, {}},
+        {88, "MAQV1170", nullptr, 2, Offer::Always, {{{35}}}, {}, {}},
         {89, "MAQV2110", nullptr, 2, Offer::S1, {{{122}}, {{83}}}, {}, {}},
         {90, "MAQV2120", nullptr, 2, Offer::Always, {{{84}, {86}}, {{84}, {87}}, {{85}, {86}}, {{85}, {87}}}, {}, {}},
         {91, "MAQV2130", nullptr, 2, Offer::S1S2, {{{88, 84}, {86}}, {{88, 84}, {87}}, {{88, 85}, {86}}, {{88, 85}, {87}}}, {}, {}},
