@@ -13,26 +13,6 @@ struct Insertion {
     int num;  // the record number, or the set's binding number
 };
 
-SS setEntry(int binding) {
-    switch (binding) {
-        case 4: return SS{false, "AllCourses", vekSet_4()};
-        case 5: return SS{true, "partA", vekSet_5()};
-        case 6: return SS{false, "A y1 Calculus & Algebra", vekSet_6()};
-        case 7: return SS{false, "level 1", vekSet_7()};
-        case 8: return SS{false, "level 3+", vekSet_8()};
-        case 9: return SS{true, "partB", vekSet_9()};
-        case 10: return SS{false, "B essence", vekSet_10()};
-        case 11: return SS{true, "partC", vekSet_11()};
-        case 12: return SS{true, "electives", vekSet_12()};
-        case 13: return SS{true, "partD", vekSet_13()};
-        case 14: return SS{true, "nonBCompSc", vekSet_14()};
-        case 15: return SS{false, kPrefixSet15, vekSet_15()};
-        case 16: return SS{false, kPrefixSet16, vekSet_16()};
-        case 17: return SS{false, kPrefixSet17, vekSet_17()};
-        default: return SS{false, "Free Elective", vekSet_125()};
-    }
-}
-
 // The order of insertion fixes the shape of the table and so the text of its listing: keys go in
 // mostly falling order, which leaves a long left spine.
 std::vector<Insertion> insertionOrder() {
@@ -67,7 +47,8 @@ const Symtree& vekSymtab() {
     static const Symtree* table = [] {
         Symtree t = Nsym();
         for (const Insertion& i : insertionOrder())
-            t = i.kind == Insertion::Record ? incst(vekCourse(i.num), std::move(t)) : inpst(setEntry(i.num), std::move(t));
+            t = i.kind == Insertion::Record ? incst(vekCourse(i.num), std::move(t))
+                                            : inpst(vekSetEntry(i.num), std::move(t));
         return new Symtree(std::move(t));
     }();
     return *table;
@@ -88,7 +69,7 @@ const Courses& vekUniverse() {
 const std::vector<CourseOrSet>& vekPriorities() {
     static const std::vector<CourseOrSet>* p = [] {
         return new std::vector<CourseOrSet>{prelkust(SchName::name(vekCourse(83)->nameof), vekSymtab()),
-                                            prelkust(SchName::name("A y1 Calculus & Algebra"), vekSymtab())};
+                                            prelkust(SchName::name(vekSetEntry(6).name), vekSymtab())};
     }();
     return *p;
 }
@@ -99,16 +80,13 @@ const HP& vekParams() {
         p->valid = vekRule_mainrule();
         p->duration = std::nullopt;
         p->totalC = 48;
-        p->setlims = {
-            SetLimit{"partA", vekSet_5(), 24, 24},
-            SetLimit{"A y1 Calculus & Algebra", vekSet_6(), 2, 2},
-            SetLimit{"partB", vekSet_9(), 6, 8},
-            SetLimit{"partC", vekSet_11(), 6, 18},
-            SetLimit{"electives", vekSet_12(), 0, 12},
-            SetLimit{"level 1", vekSet_7(), 0, 20},
-            SetLimit{"level 3+", vekSet_8(), 12, kNoUpperLimit},
+        auto limit = [](int binding, std::int64_t lower, std::int64_t upper) {
+            SS s = vekSetEntry(binding);
+            return SetLimit{s.name, s.pred, lower, upper};
         };
-        for (int n : {35, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54}) p->musthaves.push_back(vekCourse(n));
+        p->setlims = {limit(5, 24, 24), limit(6, 2, 2), limit(9, 6, 8), limit(11, 6, 18), limit(12, 0, 12),
+                      limit(7, 0, 20), limit(8, 12, kNoUpperLimit)};
+        p->musthaves = vekMusthaves();
         p->creditPerSem = 8;
         p->minCPS = 6;
         p->threshold = 6;

@@ -47,6 +47,13 @@ const CourseSet& vekSet_16();   // the second subject prefix (hidden)
 const CourseSet& vekSet_17();   // the third subject prefix (hidden)
 const CourseSet& vekSet_125();  // "Free Elective" (hidden)
 
+// The symbol-table entry of the set with that binding (name, visibility, test); any other
+// binding stops the run.
+SS vekSetEntry(int binding);
+
+// The eleven compulsory courses, in the order the test of "partA" names them.
+const Courses& vekMusthaves();
+
 // ---- credit rules ------------------------------------------------------------------------------
 const CreditRule& vekRule_0();
 const CreditRule& vekRule_1();

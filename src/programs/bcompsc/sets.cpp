@@ -3,28 +3,29 @@
 // A listed set answers membership in its fixed order: a block declared for the set itself, then
 // its listed records (by key), then the sets it includes. The tests have no effects, so the
 // listed-record step is answered from one table of set bits per record instead of a walk along
-// the list; the bits are built from the lists below, which stay the definition of each set. Only
-// a block can pass a block step, so for any other entry a set that includes others is answered by
-// one look-up of the bits of all the sets it reaches.
-#include <array>
+// the list; the bits are built from the set table below, which stays the definition of each set.
+// Only a block can pass a block step, so for any other entry a set that includes others is
+// answered by one look-up of the bits of all the sets it reaches.
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "catalogue/text.h"
 #include "configuration/unicode_ranges.h"
 #include "core/checked.h"
+#include "core/failure.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
 #include "programs/bcompsc/edition.h"
+#include "programs/bcompsc/record_bits.h"
 
 namespace vt {
 namespace {
 
 enum SetBit : std::uint32_t {
+    kNone = 0,
     kPartA = 1u << 0,
     kAy1 = 1u << 1,
     kPartB = 1u << 2,
@@ -33,76 +34,58 @@ enum SetBit : std::uint32_t {
     kPartD = 1u << 5,
     kFreeElective = 1u << 6,
 };
-
-// The listed records of each set, in the order its test names them. "partA" names vekCourse(35)
-// first, then the members of "A y1 Calculus & Algebra", then the other ten compulsory courses;
-// "partB" names the members of "B essence" first.
-const std::vector<int> kPartAOwn = {35, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54};
-const std::vector<int> kAy1Records = {84, 85};
-const std::vector<int> kPartBOwn = {18, 104};
-const std::vector<int> kBEssenceRecords = {50, 75};
-const std::vector<int> kPartCRecords = {22, 23, 24, 26, 28, 30, 31, 32, 34, 19, 20, 39, 40,
-                                 41, 44, 51, 52, 76, 77, 79, 80, 81, 95, 96, 97};
-const std::vector<int> kPartDRecords = {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 45, 46, 49, 55, 116,
-                                 60,  63,  117, 83,  86,  89,  92,  93,  94,  118, 119, 98, 103, 100, 101, 120};
-const std::vector<int> kFreeElectives = {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137};
-
 constexpr std::uint32_t kAllListed = kPartA | kAy1 | kPartB | kBEssence | kPartC | kPartD | kFreeElective;
 
-// The set bits of every catalogue record, found by the record's address (the records never move
-// or die), with the bits by key for a plain course value that is not one of the records. Every
-// record is entered, listed or not, so a record is never looked up by its key.
-class Bits {
-public:
-    void mark(const Course& c, std::uint32_t bit) {
-        slot(c.get()).bits |= bit;
-        byKey_[c->nameof] |= bit;
-    }
-    std::uint32_t of(const Course& c) const {
-        const Slot& s = slot(c.get());
-        if (s.rec) return s.bits;
-        auto k = byKey_.find(c->nameof);
-        return k == byKey_.end() ? 0 : k->second;
-    }
-
-private:
-    struct Slot {
-        const CourseRec* rec = nullptr;
-        std::uint32_t bits = 0;
-    };
-    static constexpr std::size_t kSlots = 512;  // a power of two, over four times the records
-    static std::size_t home(const CourseRec* p) {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 55);
-    }
-    // The slot of the record, or the empty slot where it would go.
-    const Slot& slot(const CourseRec* p) const {
-        std::size_t i = home(p);
-        while (slots_[i].rec && slots_[i].rec != p) i = (i + 1) & (kSlots - 1);
-        return slots_[i];
-    }
-    Slot& slot(const CourseRec* p) {
-        Slot& s = const_cast<Slot&>(std::as_const(*this).slot(p));
-        s.rec = p;
-        return s;
-    }
-    std::array<Slot, kSlots> slots_{};
-    std::unordered_map<std::string, std::uint32_t> byKey_;
+// Every named set: its binding, its name in the symbol table (which is also the name of the
+// blocks declared for it), whether every user sees it, and the records it lists itself, in the
+// order its test names them (none for the sets defined by a rule on the key). "partA" names
+// vekCourse(35) first, then the members of "A y1 Calculus & Algebra", then the other ten
+// compulsory courses; "partB" names the members of "B essence" first.
+struct SetFacts {
+    int binding;
+    const char* name;
+    bool pub;
+    SetBit bit;
+    std::vector<int> records;
 };
+const std::vector<SetFacts>& setFacts() {
+    static const std::vector<SetFacts>* table = new std::vector<SetFacts>{
+        {4, "AllCourses", false, kNone, {}},
+        {5, "partA", true, kPartA, {35, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54}},
+        {6, "A y1 Calculus & Algebra", false, kAy1, {84, 85}},
+        {7, "level 1", false, kNone, {}},
+        {8, "level 3+", false, kNone, {}},
+        {9, "partB", true, kPartB, {18, 104}},
+        {10, "B essence", false, kBEssence, {50, 75}},
+        {11, "partC", true, kPartC, {22, 23, 24, 26, 28, 30, 31, 32, 34, 19, 20, 39, 40, 41, 44, 51, 52, 76, 77, 79,
+                                     80, 81, 95, 96, 97}},
+        {12, "electives", true, kNone, {}},
+        {13, "partD", true, kPartD, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 45, 46, 49, 55, 116, 60, 63,
+                                     117, 83, 86, 89, 92, 93, 94, 118, 119, 98, 103, 100, 101, 120}},
+        {14, "nonBCompSc", true, kNone, {}},
+        {15, kPrefixSet15, false, kNone, {}},
+        {16, kPrefixSet16, false, kNone, {}},
+        {17, kPrefixSet17, false, kNone, {}},
+        {125, "Free Elective", false, kFreeElective, {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137}},
+    };
+    return *table;
+}
 
-const Bits& bits() {
-    static const Bits* b = [] {
-        auto* t = new Bits;
-        for (const Course& c : vekCourses()) t->mark(c, 0);
-        auto mark = [t](const std::vector<int>& nums, std::uint32_t bit) {
-            for (int n : nums) t->mark(vekCourse(n), bit);
-        };
-        mark(kPartAOwn, kPartA);
-        mark(kAy1Records, kAy1);
-        mark(kPartBOwn, kPartB);
-        mark(kBEssenceRecords, kBEssence);
-        mark(kPartCRecords, kPartC);
-        mark(kPartDRecords, kPartD);
-        mark(kFreeElectives, kFreeElective);
+const SetFacts& facts(int binding) {
+    for (const SetFacts& f : setFacts())
+        if (f.binding == binding) return f;
+    throw Fatal("no set " + std::to_string(binding) + " in the built-in degree program");
+}
+
+// Whether c is a block declared for the set (the set's name looked up only for a block).
+bool blockFor(const Course& c, int binding) { return isBlockC(c) && isBlockPart(c, facts(binding).name); }
+
+const RecordBits& bits() {
+    static const RecordBits* b = [] {
+        auto* t = new RecordBits;
+        for (const Course& c : vekCourses()) t->mark(c, kNone);
+        for (const SetFacts& f : setFacts())
+            for (int n : f.records) t->mark(vekCourse(n), f.bit);
         return t;
     }();
     return *b;
@@ -150,18 +133,52 @@ const CourseSet& keep(F f) {
     return *new CourseSet(std::move(f));
 }
 
+const CourseSet& setOf(int binding) {
+    switch (binding) {
+        case 4: return vekSet_4();
+        case 5: return vekSet_5();
+        case 6: return vekSet_6();
+        case 7: return vekSet_7();
+        case 8: return vekSet_8();
+        case 9: return vekSet_9();
+        case 10: return vekSet_10();
+        case 11: return vekSet_11();
+        case 12: return vekSet_12();
+        case 13: return vekSet_13();
+        case 14: return vekSet_14();
+        case 15: return vekSet_15();
+        case 16: return vekSet_16();
+        case 17: return vekSet_17();
+        default: return vekSet_125();
+    }
+}
+
 }  // namespace
+
+SS vekSetEntry(int binding) {
+    const SetFacts& f = facts(binding);
+    return SS{f.pub, f.name, setOf(binding)};
+}
+
+const Courses& vekMusthaves() {
+    static const Courses* cs = [] {
+        auto* out = new Courses;
+        for (int n : facts(5).records) out->push_back(vekCourse(n));
+        return out;
+    }();
+    return *cs;
+}
 
 const CourseSet& vekSet_125() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "Free Elective") || listed(c, kFreeElective);
+        return blockFor(c, 125) || listed(c, kFreeElective);
     });
     return s;
 }
 
 const CourseSet& vekSet_6() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "A y1 Calculus & Algebra") || listed(c, kAy1);
+        return blockFor(c, 6) || listed(c, kAy1);
     });
     return s;
 }
@@ -169,14 +186,14 @@ const CourseSet& vekSet_6() {
 const CourseSet& vekSet_5() {
     static const CourseSet& s = keep([](const Course& c) {
         if (!isBlockC(c)) return listed(c, kPartA | kAy1);
-        return isBlockPart(c, "partA") || vekSet_6()(c);
+        return blockFor(c, 5) || vekSet_6()(c);
     });
     return s;
 }
 
 const CourseSet& vekSet_10() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "B essence") || listed(c, kBEssence);
+        return blockFor(c, 10) || listed(c, kBEssence);
     });
     return s;
 }
@@ -184,21 +201,21 @@ const CourseSet& vekSet_10() {
 const CourseSet& vekSet_9() {
     static const CourseSet& s = keep([](const Course& c) {
         if (!isBlockC(c)) return listed(c, kBEssence | kPartB);
-        return isBlockPart(c, "partB") || vekSet_10()(c);
+        return blockFor(c, 9) || vekSet_10()(c);
     });
     return s;
 }
 
 const CourseSet& vekSet_11() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "partC") || listed(c, kPartC);
+        return blockFor(c, 11) || listed(c, kPartC);
     });
     return s;
 }
 
 const CourseSet& vekSet_13() {
     static const CourseSet& s = keep([](const Course& c) {
-        return isBlockPart(c, "partD") || listed(c, kPartD);
+        return blockFor(c, 13) || listed(c, kPartD);
     });
     return s;
 }
@@ -206,7 +223,7 @@ const CourseSet& vekSet_13() {
 const CourseSet& vekSet_14() {
     static const CourseSet& s = keep([](const Course& c) {
         if (!isBlockC(c)) return listed(c, kFreeElective);
-        return isBlockPart(c, "nonBCompSc") || vekSet_125()(c);
+        return blockFor(c, 14) || vekSet_125()(c);
     });
     return s;
 }
@@ -214,7 +231,7 @@ const CourseSet& vekSet_14() {
 const CourseSet& vekSet_12() {
     static const CourseSet& s = keep([](const Course& c) {
         if (!isBlockC(c)) return listed(c, kPartD | kFreeElective);
-        return isBlockPart(c, "electives") || vekSet_13()(c) || vekSet_125()(c);
+        return blockFor(c, 12) || vekSet_13()(c) || vekSet_125()(c);
     });
     return s;
 }
@@ -222,7 +239,7 @@ const CourseSet& vekSet_12() {
 const CourseSet& vekSet_4() {
     static const CourseSet& s = keep([](const Course& c) {
         if (!isBlockC(c)) return listed(c, kAllListed);
-        return isBlockPart(c, "AllCourses") || vekSet_5()(c) || vekSet_9()(c) || vekSet_11()(c) ||
+        return blockFor(c, 4) || vekSet_5()(c) || vekSet_9()(c) || vekSet_11()(c) ||
                vekSet_13()(c) || vekSet_12()(c);
     });
     return s;
