@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "navigator/dplants.h"
+#include "navigator/listing.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "programs/bcompsc/edition.h"
@@ -22,12 +24,8 @@ int main(int argc, char** argv) {
         installInterruptHandler();
         std::cout << kBanner << "\n";
         std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        DriverEnv env{std::cout, std::cerr, stdInput(), argv0, currentUtcYear, {}, {}, {}};
-        env.dplants = [&env](bool, HPRef, const Symtree&, OptionSet, const Courses&, Seq<When>, Plants,
-                             const std::string&, PrintFile pf) {
-            env.out << "\n(no plan navigator in this build)\n";
-            return std::pair<DPX, PrintFile>{DPX::Dquit, std::move(pf)};
-        };
+        DriverEnv env{std::cout, std::cerr, stdInput(), argv0, currentUtcYear,
+                      makeDplants(std::cout, stdInput()), dplanc, {}};
         int status = execute(env, vekSymtab(), vekSchemata(), vekParams(), args);
         std::cout.flush();
         std::cerr.flush();
