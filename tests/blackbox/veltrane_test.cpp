@@ -63,7 +63,7 @@ const std::string kChoose =
 const std::string kReload =
     "\n... again? (reload user schemata) - enter newline when ready to continue, else abort with CTRL-C";
 
-TEST_F(Veltrane, WithoutArgumentsSixDialogsThenEachPresetIsPlanned) {
+TEST_F(Veltrane, WithoutArgumentsSixDialogsThenEachPresetReachesItsFirstPlanAndKEnds) {
     for (const std::string preset : {"", "mathsBonly", "mathsBC", "CS"}) {
         SCOPED_TRACE(preset);
         auto s = start({});
@@ -86,7 +86,16 @@ TEST_F(Veltrane, WithoutArgumentsSixDialogsThenEachPresetIsPlanned) {
         expectShown(*s, "Configuration ... " + (preset.empty() ? std::string("mathsB") : preset) + "\n");
         expectShown(*s, "windows mode - enter newline when ready to proceed");
         s->write("\r");
-        ASSERT_TRUE(s->waitFor("Starting ...", std::chrono::seconds(60)));
+        expectShown(*s, "Starting ...");
+        // the first plan's first term, then the navigator's question; k ends the program
+        ASSERT_TRUE(s->waitFor(crlf("\n\n2024/s1: ["), std::chrono::seconds(60))) << s->outputAfterCursor();
+        expectShown(*s, "\nNext? ");
+        s->write("k");
+        expectShown(*s, "... kill ...");
+        auto st = s->wait();
+        EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+        EXPECT_EQ(s->output().find("Stop:"), std::string::npos);
+        EXPECT_TRUE(terminalRestored(*s));
     }
 }
 
