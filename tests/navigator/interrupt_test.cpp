@@ -51,6 +51,7 @@ TEST(MoveRightInterrupted, AtAPromptLaterGoesBackToTheNodeOfTheLatestMoveWithIts
     EXPECT_EQ(rowNames(r.siblings), (std::vector<std::string>{"C", "D", "E"}));
     EXPECT_NE(dir.read("plans.txt").find("-----\nPlan:\n-----\n2020/s1: [E] = #2\n"), std::string::npos)
         << "the text written before the roll-back stays written";
+    EXPECT_FALSE(dir.isOpen("plans.txt")) << "and the file the walk no longer refers to is closed";
 }
 
 TEST(ExpungeInterrupted, WithoutLeftSiblingsTheLevelKeepsTheRightOnes) {
@@ -122,6 +123,16 @@ TEST(ValidatingDisplayInterrupted, ShowsTheNodeSuspendedInItsPlace) {
         // What the suspended node does next is not this test's concern.
     }
     EXPECT_EQ(h.text().rfind(" search for valid study plan suspended ...", 0), 0u) << h.text();
+}
+
+TEST(StartInterrupted, AnInterruptNothingInsideTakesRestartsAtTheFirstPlan) {
+    Harness h;
+    try {
+        h.walk(row({fin({"C"}), fin({"D"})}), false, "\x03");
+    } catch (const std::exception&) {
+        // What the suspended node does next is not this test's concern.
+    }
+    EXPECT_EQ(h.text(), finalTop("C") + "Next?  search for initial valid study plan suspended ...") << h.text();
 }
 
 }  // namespace

@@ -169,6 +169,14 @@ struct TmpDir {
     }
     ~TmpDir() { std::filesystem::remove_all(path); }
     std::string at(const std::string& rel) const { return path + "/" + rel; }
+    // Whether this process still has the file open.
+    bool isOpen(const std::string& rel) const {
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(e.path(), ec) == at(rel)) return true;
+        }
+        return false;
+    }
     std::string read(const std::string& rel) const {
         std::ifstream in(at(rel));
         std::stringstream ss;
