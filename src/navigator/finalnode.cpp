@@ -1,7 +1,6 @@
 // The final-term node: a Plant whose only child is the EndPlant closing a complete plan.
 #include "catalogue/helpers.h"
 #include "catalogue/symtab.h"
-#include "navigator/keys.h"
 #include "navigator/listing.h"
 #include "navigator/nodes.h"
 
@@ -78,21 +77,12 @@ Step print(const NodeCtx& c, const Carry& carry) {
     return endPrint(c, carry, pf);
 }
 
-Step expunge(const NodeCtx& c, const Carry& carry) {
-    std::ostream& out = c.out();
-    if (c.w.valonly) {
-        out << "can't expunge a required valid plan, redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    out << "expunging - are you sure? (y for yes, anything else for no):";
-    if (getCmdChar(c.w.opts, *c.w.in, out) != 'y') {
-        out << "... not expunging, redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    return expungeConfirmed(c, carry);
-}
-
 }  // namespace
+
+static Step expungeFinal(const NodeCtx& c, const Carry& carry) {
+    return expunge(c, carry, "can't expunge a required valid plan, redisplaying ...",
+                   "... not expunging, redisplaying ...", enterSame);
+}
 
 Step finalDisplay(const NodeCtx& c, const Carry& carry) {
     if (!c.w.valonly) {
@@ -107,22 +97,11 @@ Step finalDisplay(const NodeCtx& c, const Carry& carry) {
 Command finalCommand(char key) {
     switch (key) {
         case '2': return down;
-        case '4': return cmdLeft;
-        case '5': return cmdRedisplay;
         case '6': return right;
-        case '7': return cmdSurgeLeft;
-        case '8': return cmdUp;
-        case '9': return cmdSurgeRight;
-        case '/': return cmdSearchRight;
-        case '\\': return cmdSearchLeft;
         case 'c': return count;
         case 'f': return print;
-        case 'h': return cmdHelp;
-        case 'k': return cmdKill;
-        case 'q': return cmdQuit;
-        case 's': return cmdShowConfig;
-        case 'x': return expunge;
-        default: return nullptr;
+        case 'x': return expungeFinal;
+        default: return sharedCommand(key);
     }
 }
 

@@ -127,6 +127,8 @@ DpxResult dpx(const Walk& w, const Place& place, Pos pos, Carry carry) {
 
 // ---- shared steps and commands -----------------------------------------------------------------
 
+Step enterSame(const NodeCtx& c, const Carry& carry) { return enterAt(c.pos, carry); }
+
 Step redisplayStep(const NodeCtx& c, const Carry& carry) {
     if (!c.windows()) return promptWith(carry);
     c.out() << " ... redisplaying ...";

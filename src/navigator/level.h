@@ -146,6 +146,8 @@ DpxResult dpx(const Walk& w, const Place& place, Pos pos, Carry carry);
 
 // The row of siblings of a position.
 Plants siblingsOf(const Pos& p);
+// The node of this entry afresh, with the given values.
+Step enterSame(const NodeCtx& c, const Carry& carry);
 // Windows mode: " ... redisplaying ..." and the node afresh; otherwise the prompt again.
 Step redisplayStep(const NodeCtx& c, const Carry& carry);
 // Going on without a node: the nearest right sibling, else the nearest left one, else the level

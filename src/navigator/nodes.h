@@ -31,6 +31,12 @@ Step cmdUp(const NodeCtx& c, const Carry& carry);    // 8
 // next right sibling, or at the end of the row "... NO MORE ..." and `atEnd`.
 Step moveRight(const NodeCtx& c, const Carry& carry, const char* interruptMsg,
                Step (*atEnd)(const NodeCtx&, const Carry&));
+// The commands of the keys 4 5 7 8 9 / backslash h k q s, which term and final nodes share.
+Command sharedCommand(char key);
+// x: refused in valid-plan mode (the node again), else the question; an answer other than y
+// writes notConfirmed and goes on with afterNo.
+Step expunge(const NodeCtx& c, const Carry& carry, const char* refusal, const char* notConfirmed,
+             Step (*afterNo)(const NodeCtx&, const Carry&));
 // x after the question was answered y: " ... expunging ..." and the walk goes on at a neighbour,
 // under a guard that falls back to the nearest left sibling.
 Step expungeConfirmed(const NodeCtx& c, const Carry& carry);

@@ -1,6 +1,7 @@
 // Commands that the term node and the final-term node share.
 #include <utility>
 
+#include "navigator/keys.h"
 #include "navigator/nodes.h"
 #include "navigator/reportfile.h"
 
@@ -60,6 +61,38 @@ Step expungeConfirmed(const NodeCtx& c, const Carry& carry) {
                        if (!p.lefts.isEmpty()) return enterAt(Pos{p.lefts.head(), p.lefts.tail(), Plants()}, carry);
                        return returnWith(Plants(), DPX::Dok, carry);
                    });
+}
+
+Step expunge(const NodeCtx& c, const Carry& carry, const char* refusal, const char* notConfirmed,
+             Step (*afterNo)(const NodeCtx&, const Carry&)) {
+    std::ostream& out = c.out();
+    if (c.w.valonly) {
+        out << refusal;
+        return enterAt(c.pos, carry);
+    }
+    out << "expunging - are you sure? (y for yes, anything else for no):";
+    if (getCmdChar(c.w.opts, *c.w.in, out) != 'y') {
+        out << notConfirmed;
+        return afterNo(c, carry);
+    }
+    return expungeConfirmed(c, carry);
+}
+
+Command sharedCommand(char key) {
+    switch (key) {
+        case '4': return cmdLeft;
+        case '5': return cmdRedisplay;
+        case '7': return cmdSurgeLeft;
+        case '8': return cmdUp;
+        case '9': return cmdSurgeRight;
+        case '/': return cmdSearchRight;
+        case '\\': return cmdSearchLeft;
+        case 'h': return cmdHelp;
+        case 'k': return cmdKill;
+        case 'q': return cmdQuit;
+        case 's': return cmdShowConfig;
+        default: return nullptr;
+    }
 }
 
 PrintFile beginPrint(const NodeCtx& c, const Carry& carry) {

@@ -1,5 +1,4 @@
 // The term node: a Plant with further terms below it.
-#include "navigator/keys.h"
 #include "navigator/listing.h"
 #include "navigator/nodes.h"
 
@@ -40,8 +39,7 @@ Step down(const NodeCtx& c, const Carry& carry) {
 }
 
 Step right(const NodeCtx& c, const Carry& carry) {
-    return moveRight(c, carry, "... suspending search for any more to right",
-                     [](const NodeCtx& c, const Carry& carry) { return enterAt(c.pos, carry); });
+    return moveRight(c, carry, "... suspending search for any more to right", enterSame);
 }
 
 Step count(const NodeCtx& c, const Carry& carry) {
@@ -69,21 +67,11 @@ Step print(const NodeCtx& c, const Carry& carry) {
     return endPrint(c, carry, pf);
 }
 
-Step expunge(const NodeCtx& c, const Carry& carry) {
-    std::ostream& out = c.out();
-    if (c.w.valonly) {
-        out << "can't expunge required valid plan ... redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    out << "expunging - are you sure? (y for yes, anything else for no):";
-    if (getCmdChar(c.w.opts, *c.w.in, out) != 'y') {
-        out << "... not expunging";
-        return redisplayStep(c, carry);
-    }
-    return expungeConfirmed(c, carry);
-}
-
 }  // namespace
+
+static Step expungeTerm(const NodeCtx& c, const Carry& carry) {
+    return expunge(c, carry, "can't expunge required valid plan ... redisplaying ...", "... not expunging", redisplayStep);
+}
 
 Step termDisplay(const NodeCtx& c, const Carry& carry) {
     if (!c.w.valonly) {
@@ -107,23 +95,12 @@ Step termDisplay(const NodeCtx& c, const Carry& carry) {
 Command termCommand(char key) {
     switch (key) {
         case '2': return down;
-        case '4': return cmdLeft;
-        case '5': return cmdRedisplay;
         case '6': return right;
-        case '7': return cmdSurgeLeft;
-        case '8': return cmdUp;
-        case '9': return cmdSurgeRight;
-        case '/': return cmdSearchRight;
-        case '\\': return cmdSearchLeft;
         case 'c': return count;
         case 'f': return print;
-        case 'h': return cmdHelp;
-        case 'k': return cmdKill;
         case 'p': return dump;
-        case 'q': return cmdQuit;
-        case 's': return cmdShowConfig;
-        case 'x': return expunge;
-        default: return nullptr;
+        case 'x': return expungeTerm;
+        default: return sharedCommand(key);
     }
 }
 

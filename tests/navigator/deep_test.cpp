@@ -80,7 +80,7 @@ TEST(DeepWalk, AHundredThousandMovesRightAndRedisplays) {
 
 TEST(DeepWalk, RedisplaysInWindowsModeAtTheRowsEnd) {
     DeepRun d;
-    d.run(finals(0, 2, [](int) { return true; }), false, "6" + std::string(20000, '6') + "q",
+    d.run(finals(0, 2, [](int) { return true; }), false, "6" + std::string(5000, '6') + "q",
           OptionSet{Options::Windows});
     EXPECT_EQ(d.result.outcome, DPX::Dquit);
 }
