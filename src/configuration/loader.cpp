@@ -1,22 +1,11 @@
 #include "configuration/loader.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "configuration/parser.h"
 #include "platform/files.h"
 
 namespace vt {
 
 namespace {
-
-bool isScriptFile(const std::string& fileName) {
-    if (fileName.empty()) return false;
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(fileName, ec);
-    if (ec) return false;
-    return std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
 
 // The file's bytes as the lexer asks for them, each carriage return directly followed by a line
 // feed given as one newline (a carriage return on its own stays).
@@ -54,7 +43,7 @@ private:
 
 template <class Parse>
 SchemaLoad load(const std::string& fileName, Parse parse) {
-    if (!isScriptFile(fileName)) return {};
+    if (!fileExists(fileName)) return {};
     InputFile file(fileName);
     try {
         return {parse(ScriptSource(TextReader(file)), 1, fileName), {}};

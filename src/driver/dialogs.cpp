@@ -3,7 +3,7 @@
 
 #include "catalogue/text.h"
 #include "driver/driver.h"
-#include "platform/process.h"
+#include "platform/files.h"
 
 namespace vt {
 namespace {

@@ -8,6 +8,7 @@
 #include "navigator/dplants.h"
 #include "navigator/listing.h"
 #include "platform/console.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "programs/bcompsc/edition.h"
 

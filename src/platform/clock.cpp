@@ -28,4 +28,11 @@ std::string zonedLocalTime() {
     return s + " " + zone;
 }
 
+std::int64_t currentUtcYear() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    return static_cast<std::int64_t>(utc.tm_year) + 1900;
+}
+
 }  // namespace vt

@@ -1,5 +1,6 @@
 #pragma once
-// The clock as reports show it.
+// The clock: the time stamp reports show, and the current year.
+#include <cstdint>
 #include <string>
 
 namespace vt {
@@ -8,5 +9,8 @@ namespace vt {
 // second is written without trailing zeros and left out when zero; the zone is its name, or the
 // offset from UTC as +hhmm / -hhmm when the system gives no name.
 std::string zonedLocalTime();
+
+// The Gregorian year of the current date in UTC (local time plays no part).
+std::int64_t currentUtcYear();
 
 }  // namespace vt

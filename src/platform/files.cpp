@@ -120,6 +120,12 @@ bool nameTaken(const std::string& name) {
     return ::lstat(name.c_str(), &st) == 0;
 }
 
+bool fileExists(const std::string& name) {
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return false;
+    return !S_ISDIR(st.st_mode);
+}
+
 std::string uniqfname(const std::string& name) {
     for (std::uint64_t n = 0;; ++n) {
         std::string candidate = numberedName(name, n);

@@ -28,6 +28,11 @@ std::string numberedName(const std::string& name, std::uint64_t n);
 // True when an entry of that name exists (a dangling symbolic link counts, a failing test not).
 bool nameTaken(const std::string& name);
 
+// True only for an existing file that is not a directory (a symbolic link is followed); a
+// relative name is taken against the current directory. A name that cannot be examined, and the
+// empty name, count as missing.
+bool fileExists(const std::string& name);
+
 // The first candidate of the name that is not taken. Tests only; creates nothing.
 std::string uniqfname(const std::string& name);
 
