@@ -1,5 +1,6 @@
 // Self-test of the built-in degree program's data: every count, table and membership figure that
-// the edition's definition states, recomputed from the built records.
+// the edition's definition states, recomputed from the built records. One test per concern; each
+// figure is a row of its own and names itself when it fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,12 +131,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-struct Figure {
-    std::string what;
-    long long actual;
-    long long expected;
-};
-
 Course blockFor(const std::string& setName, std::int64_t credit) {
     return BlockC(setName, setName, Lazy<CourseSet>(CourseSet{}), credit, Courses{}, Lazy<Courses>(Courses{}));
 }
@@ -201,16 +196,45 @@ long long entriesOf(const Symtree& t) {
     return node ? 1 + entriesOf(node->stleft) + entriesOf(node->stright) : 0;
 }
 
-TEST(EditionData, EveryStatedFigureHolds) {
-    std::vector<Figure> figs;
-    auto fig = [&](std::string what, long long actual, long long expected) { figs.push_back({std::move(what), actual, expected}); };
-    auto count = [](auto pred) {
-        long long k = 0;
-        for (int n : numbers())
-            if (pred(n, vekCourse(n))) ++k;
-        return k;
-    };
+// One stated figure: a failure names its row.
+void fig(const std::string& what, long long actual, long long expected) { EXPECT_EQ(actual, expected) << what; }
 
+// The number of records (by number and record) for which pred holds.
+template <class Pred>
+long long count(Pred pred) {
+    long long k = 0;
+    for (int n : numbers())
+        if (pred(n, vekCourse(n))) ++k;
+    return k;
+}
+
+// The number of records in both sets.
+long long both(const CourseSet& a, const CourseSet& b) {
+    return count([&](int, const Course& c) { return a(c) && b(c); });
+}
+
+// All 15 named sets.
+const std::vector<const CourseSet*>& allSets() {
+    static const std::vector<const CourseSet*> sets = {
+        &vekSet_4(),  &vekSet_5(),  &vekSet_6(),  &vekSet_7(),  &vekSet_8(),  &vekSet_9(),  &vekSet_10(), &vekSet_11(),
+        &vekSet_12(), &vekSet_13(), &vekSet_14(), &vekSet_15(), &vekSet_16(), &vekSet_17(), &vekSet_125()};
+    return sets;
+}
+
+// Whether x lists y as incompatible.
+bool lists(const Course& x, const Course& y) {
+    return std::any_of(incs(x).begin(), incs(x).end(), [&](const Course& e) { return eqCourse(e, y); });
+}
+
+// The keys of all records.
+std::set<std::string> allKeys() {
+    std::set<std::string> keys;
+    for (int n : numbers()) keys.insert(vekCourse(n)->nameof);
+    return keys;
+}
+
+// The records: kinds, credit, keys, display names, levels, offering forms, constant fields.
+TEST(EditionData, RecordsKeysAndOfferings) {
     // ---- records, kinds, credit ------------------------------------------------------------
     fig("records", static_cast<long long>(vekCourses().size()), 119);
     for (std::size_t i = 0; i < vekCourses().size(); ++i)
@@ -297,6 +321,36 @@ TEST(EditionData, EveryStatedFigureHolds) {
     fig("two-part offerings", offering(vekCourse(68)) == "s1" && offering(vekCourse(69)) == "s2" &&
                                   offering(vekCourse(70)) == "s2" && offering(vekCourse(71)) == "s1", 1);
 
+    // ---- fields constant across the catalogue ----------------------------------------------------
+    fig("plain course records", count([](int, const Course& c) { return isCourseC(c); }), 119);
+    fig("records without first or last offering", count([](int, const Course& c) { return !csy(c) && !cfy(c); }), 119);
+    fig("records with empty nevers", count([](int, const Course& c) { return nevers(c).empty(); }), 119);
+    fig("pre-university records without requisites", count([](int n, const Course& c) {
+            return kindOf(n) == PreUniversity && c->dispname == c->nameof && incs(c).empty() && pcs(c).empty() &&
+                   nexts(c).empty();
+        }), 4);
+    // Placeholders: display name "Free Elective(#K)", key that followed by "(i)"; groups in credit
+    // order 2, 4, 6, 8, each from its highest occurrence down to 1.
+    {
+        std::vector<std::pair<long long, int>> seen, stated;
+        for (auto [k, size] : {std::pair{2, 6}, std::pair{4, 3}, std::pair{6, 2}, std::pair{8, 1}})
+            for (int i = size; i >= 1; --i) stated.push_back({k, i});
+        long long wellNamed = 0;
+        for (int n = 126; n <= 137; ++n) {
+            const Course& c = vekCourse(n);
+            const std::string disp = "Free Elective(#" + std::to_string(credit(c)) + ")";
+            const std::string& k = c->nameof;
+            int occ = k.size() > disp.size() + 2 ? k[disp.size() + 1] - '0' : 0;
+            wellNamed += c->dispname == disp && k == disp + "(" + std::to_string(occ) + ")";
+            seen.push_back({credit(c), occ});
+        }
+        fig("placeholder names", wellNamed, 12);
+        fig("placeholder order", seen == stated, 1);
+    }
+}
+
+// The named sets: sizes, overlaps, prefix and level memberships, listed records.
+TEST(EditionData, NamedSets) {
     // ---- sets ------------------------------------------------------------------------------
     struct SetSize {
         const char* name;
@@ -311,9 +365,6 @@ TEST(EditionData, EveryStatedFigureHolds) {
         {"first prefix", vekSet_15(), 10}, {"second prefix", vekSet_16(), 4},        {"third prefix", vekSet_17(), 8},
     };
     for (const auto& s : sizes) fig(std::string("members of ") + s.name, static_cast<long long>(members(s.set).size()), s.size);
-    auto both = [&](const CourseSet& a, const CourseSet& b) {
-        return count([&](int, const Course& c) { return a(c) && b(c); });
-    };
     const std::vector<const CourseSet*> parts = {&vekSet_5(), &vekSet_9(), &vekSet_11(), &vekSet_13(), &vekSet_125()};
     long long overlaps = 0;
     for (std::size_t i = 0; i < parts.size(); ++i)
@@ -324,15 +375,12 @@ TEST(EditionData, EveryStatedFigureHolds) {
     fig("partB in a level set", both(vekSet_9(), vekSet_7()) + both(vekSet_9(), vekSet_8()), 0);
     fig("placeholders in level 3+", both(vekSet_125(), vekSet_8()), 3);
     fig("level 1 institution", count([](int n, const Course& c) { return n <= 120 && vekSet_7()(c); }), 31);
-    const std::vector<const CourseSet*> all15 = {&vekSet_4(),  &vekSet_5(),  &vekSet_6(),  &vekSet_7(),  &vekSet_8(),
-                                                 &vekSet_9(),  &vekSet_10(), &vekSet_11(), &vekSet_12(), &vekSet_13(),
-                                                 &vekSet_14(), &vekSet_15(), &vekSet_16(), &vekSet_17(), &vekSet_125()};
     fig("records in no named set", count([&](int, const Course& c) {
-            return std::none_of(all15.begin(), all15.end(), [&](const CourseSet* s) { return (*s)(c); });
+            return std::none_of(allSets().begin(), allSets().end(), [&](const CourseSet* s) { return (*s)(c); });
         }), 8);
     fig("level-2 institution courses in no named set", count([&](int n, const Course& c) {
             return n <= 120 && level(c) == 2 &&
-                   std::none_of(all15.begin(), all15.end(), [&](const CourseSet* s) { return (*s)(c); });
+                   std::none_of(allSets().begin(), allSets().end(), [&](const CourseSet* s) { return (*s)(c); });
         }), 4);
     fig("institution courses outside AllCourses", count([](int n, const Course& c) { return n <= 120 && !vekSet_4()(c); }), 29);
     // Prefix-set members by level and by degree part.
@@ -353,6 +401,48 @@ TEST(EditionData, EveryStatedFigureHolds) {
         fig("prefix set members of credit 2", both(*s, [](const Course& c) { return credit(c) == 2; }),
             static_cast<long long>(members(*s).size()));
 
+    // ---- listed sets: members, list order, the partA and partB records ----------------------------
+    const std::vector<std::pair<const char*, std::pair<const CourseSet*, std::vector<int>>>> listedSets = {
+        {"partA", {&vekSet_5(), {35, 84, 85, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54}}},
+        {"A y1 Calculus & Algebra", {&vekSet_6(), {84, 85}}},
+        {"partB", {&vekSet_9(), {50, 75, 18, 104}}},
+        {"B essence", {&vekSet_10(), {50, 75}}},
+        {"partC", {&vekSet_11(), {22, 23, 24, 26, 28, 30, 31, 32, 34, 19, 20, 39, 40, 41, 44, 51, 52, 76, 77, 79, 80, 81, 95, 96, 97}}},
+        {"partD", {&vekSet_13(), {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 45, 46, 49, 55, 116,
+                                  60,  63,  117, 83,  86,  89,  92,  93,  94,  118, 119, 98, 103, 100, 101, 120}}},
+        {"Free Elective", {&vekSet_125(), {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137}}},
+    };
+    for (const auto& [name, l] : listedSets) fig(std::string("member records of ") + name, members(*l.first) == sorted(l.second), 1);
+    for (std::size_t i : {4u, 5u}) {
+        const std::vector<int>& ns = listedSets[i].second.second;
+        bool rising = true;
+        for (std::size_t j = 1; j < ns.size(); ++j) rising = rising && vekCourse(ns[j - 1])->nameof < vekCourse(ns[j])->nameof;
+        fig(std::string(listedSets[i].first) + " list in key order", rising, 1);
+    }
+    // Per record: credit, first digit of the key, subject-prefix set (0 none, 1..3 the sets 15..17).
+    const std::vector<std::pair<std::vector<int>, std::pair<int, int>>> coreTable = {
+        {{35, 88}, {1, 0}}, {{74}, {1, 3}}, {{21}, {2, 1}}, {{102, 36, 37, 38}, {2, 0}}, {{25}, {3, 1}},
+        {{29}, {4, 1}},     {{54}, {3, 0}}, {{84, 85}, {1, 0}}, {{18, 104}, {2, 0}}, {{50}, {2, 0}}, {{75}, {2, 3}},
+    };
+    for (const auto& [ns, expect] : coreTable)
+        for (int n : ns) {
+            const Course& c = vekCourse(n);
+            int prefix = vekSet_15()(c) ? 1 : vekSet_16()(c) ? 2 : vekSet_17()(c) ? 3 : 0;
+            fig("record " + std::to_string(n) + " credit, digit, prefix set",
+                credit(c) * 100 + level(c) * 10 + prefix, 200 + expect.first * 10 + expect.second);
+        }
+    fig("partC in level 1 / level 3+", both(vekSet_11(), vekSet_7()) * 100 + both(vekSet_11(), vekSet_8()), 24);
+    fig("partD in level 1 / level 3+", both(vekSet_13(), vekSet_7()) * 100 + both(vekSet_13(), vekSet_8()), 1707);
+    fig("partD in the prefix sets",
+        both(vekSet_13(), vekSet_15()) + both(vekSet_13(), vekSet_16()) + both(vekSet_13(), vekSet_17()), 0);
+    fig("partD incompatibilities: 83 with MathsC, 86 with a course outside every part",
+        incs(vekCourse(83)).size() == 1 && eqCourse(incs(vekCourse(83))[0], vekCourse(122)) &&
+            incs(vekCourse(86)).size() == 1 && partOf(incs(vekCourse(86))[0]) == 'O',
+        1);
+}
+
+// The member tables of "partC" and "partD".
+TEST(EditionData, DegreePartTables) {
     // ---- partC and partD member tables ----------------------------------------------------------
     struct PartTable {
         const char* name;
@@ -410,7 +500,10 @@ TEST(EditionData, EveryStatedFigureHolds) {
         fig(std::string(t.name) + " keys distinct", static_cast<long long>(std::set<std::string>(ks.begin(), ks.end()).size()),
             static_cast<long long>(ks.size()));
     }
+}
 
+// Prerequisite clauses: shapes, items, co-items, rules, pre-university entries.
+TEST(EditionData, Requisites) {
     // ---- clauses ---------------------------------------------------------------------------
     std::map<std::size_t, long long> shapes, preItems, coItems;
     long long clauses = 0, ruled = 0, pure = 0, shared = 0, badTwo = 0, coRecords = 0, coClauses = 0, coOnly = 0;
@@ -486,122 +579,6 @@ TEST(EditionData, EveryStatedFigureHolds) {
         fig("placeholder chain " + k, ok, 1);
     }
 
-    // ---- incompatibilities, follow-ons, prerequisite relation ----------------------------------
-    long long incRecords = 0, incEntries = 0, mutual = 0;
-    for (int n : numbers()) {
-        const Course& c = vekCourse(n);
-        incRecords += !incs(c).empty();
-        for (const Course& d : incs(c)) {
-            ++incEntries;
-            const Courses& back = incs(d);
-            mutual += std::any_of(back.begin(), back.end(), [&](const Course& e) { return eqCourse(e, c); });
-        }
-    }
-    fig("records with incompatibilities", incRecords, 13);
-    fig("incompatibility entries", incEntries, 18);
-    fig("entries in mutual pairs", mutual, 12);
-    fig("records with follow-ons", count([](int, const Course& c) { return !nexts(c).empty(); }), 2);
-    fig("follow-ons", nexts(vekCourse(68)).size() == 1 && eqCourse(nexts(vekCourse(68))[0], vekCourse(69)) &&
-                          nexts(vekCourse(70)).size() == 1 && eqCourse(nexts(vekCourse(70))[0], vekCourse(71)), 1);
-    fig("references that are not the catalogue's own records", count([](int, const Course& c) {
-            auto ds = namedIn(c);
-            for (const Courses* l : {&incs(c), &nexts(c), &nevers(c)}) ds.insert(ds.end(), l->begin(), l->end());
-            return std::any_of(ds.begin(), ds.end(), [](const Course& d) {
-                int n = numberOf(d);
-                return n == 0 || vekCourse(n).get() != d.get();
-            });
-        }), 0);
-    fig("records naming themselves", count([](int, const Course& c) {
-            auto ds = namedIn(c);
-            for (const Courses* l : {&incs(c), &nexts(c), &nevers(c)}) ds.insert(ds.end(), l->begin(), l->end());
-            return std::any_of(ds.begin(), ds.end(), [&](const Course& d) { return eqCourse(d, c); });
-        }), 0);
-    std::map<int, int> memo;
-    std::set<int> onPath;
-    bool cycle = false;
-    int longest = 0;
-    for (int n : numbers()) longest = std::max(longest, longestChainFrom(n, memo, onPath, cycle));
-    fig("prerequisite cycle", cycle, 0);
-    fig("longest prerequisite chain (steps)", longest, 6);
-
-    // ---- symbol table ---------------------------------------------------------------------------
-    std::vector<std::string> dump = lines(showsymtree(vekSymtab()));
-    fig("listing lines", static_cast<long long>(dump.size()), 269);
-    fig("listing Null lines", std::count_if(dump.begin(), dump.end(), [](const std::string& l) {
-            return l.find_first_not_of(' ') != std::string::npos && l.substr(l.find_first_not_of(' ')) == "Null";
-        }), 135);
-    const std::vector<std::string> head = {"Public Set: partD", "  Public Set: partC", "    Public Set: partB",
-                                           "      Public Set: nonBCompSc", "        Hidden Set: level 3+",
-                                           "          Public Set: electives", "            Course: " + vekCourse(120)->nameof};
-    const std::vector<std::string> tail = {"            Hidden Set: level 1", "              Null", "              Null",
-                                           "          Null", "        Public Set: partA", "          Null", "          Null",
-                                           "      Null", "    Null", "  Null"};
-    fig("listing head", std::equal(head.begin(), head.end(), dump.begin()), 1);
-    fig("listing tail", dump.size() >= tail.size() && std::equal(tail.begin(), tail.end(), dump.end() - 10), 1);
-    std::size_t deepest = 0;
-    for (const std::string& l : dump)
-        if (l.find("Null") == std::string::npos) deepest = std::max(deepest, l.find_first_not_of(' ') / 2 + 1);
-    fig("table levels", static_cast<long long>(deepest), 110);
-    long long atBottom = 0;
-    for (const std::string& l : dump)
-        if (l.find("Null") == std::string::npos && l.find_first_not_of(' ') / 2 + 1 == 110)
-            atBottom += l.find("Hidden Set: A y1 Calculus & Algebra") != std::string::npos ||
-                        l.find("Hidden Set: AllCourses") != std::string::npos ? 1 : 100;
-    fig("entries at the deepest level", atBottom, 2);
-    // The left spine: every entry line directly below the one before it.
-    long long spine = 1;
-    for (std::size_t i = 1; i < dump.size() && dump[i].find("Null") == std::string::npos &&
-                            dump[i].find_first_not_of(' ') == dump[i - 1].find_first_not_of(' ') + 2;
-         ++i)
-        ++spine;
-    fig("entries on the left spine", spine, 110);
-    fig("largest key first below electives", std::all_of(keys.begin(), keys.end(), [&](const std::string& k) {
-            return k <= vekCourse(120)->nameof;
-        }), 1);
-    for (int n : numbers()) fig("lookup " + vekCourse(n)->nameof, lkustc(vekCourse(n)->nameof, vekSymtab()).get() == vekCourse(n).get(), 1);
-
-    // ---- parameters, plannable courses, sorted set lists ----------------------------------------------
-    const Courses& u = vekUniverse();
-    fig("plannable courses", static_cast<long long>(u.size()), 86);
-    fig("plannable repeats", static_cast<long long>(u.size() - nubCourses(u).size()), 0);
-    fig("plannable first three", eqCourse(u[0], vekCourse(83)) && eqCourse(u[1], vekCourse(84)) && eqCourse(u[2], vekCourse(85)), 1);
-    bool lastTwelve = true;
-    for (int i = 0; i < 12; ++i) lastTwelve = lastTwelve && eqCourse(u[u.size() - 12 + static_cast<std::size_t>(i)], vekCourse(126 + i));
-    fig("plannable last twelve", lastTwelve, 1);
-    fig("plannable courses all in AllCourses", std::all_of(u.begin(), u.end(), [](const Course& c) { return vekSet_4()(c); }), 1);
-    bool inOrder = true;
-    for (std::size_t i = 4; i < u.size(); ++i) inOrder = inOrder && numberOf(u[i - 1]) < numberOf(u[i]);
-    fig("plannable in record order after the first three", inOrder, 1);
-    fig("universe of the parameters", vekParams().universe.size() == u.size(), 1);
-
-
-    // ---- fields constant across the catalogue ----------------------------------------------------
-    fig("plain course records", count([](int, const Course& c) { return isCourseC(c); }), 119);
-    fig("records without first or last offering", count([](int, const Course& c) { return !csy(c) && !cfy(c); }), 119);
-    fig("records with empty nevers", count([](int, const Course& c) { return nevers(c).empty(); }), 119);
-    fig("pre-university records without requisites", count([](int n, const Course& c) {
-            return kindOf(n) == PreUniversity && c->dispname == c->nameof && incs(c).empty() && pcs(c).empty() &&
-                   nexts(c).empty();
-        }), 4);
-    // Placeholders: display name "Free Elective(#K)", key that followed by "(i)"; groups in credit
-    // order 2, 4, 6, 8, each from its highest occurrence down to 1.
-    {
-        std::vector<std::pair<long long, int>> seen, stated;
-        for (auto [k, size] : {std::pair{2, 6}, std::pair{4, 3}, std::pair{6, 2}, std::pair{8, 1}})
-            for (int i = size; i >= 1; --i) stated.push_back({k, i});
-        long long wellNamed = 0;
-        for (int n = 126; n <= 137; ++n) {
-            const Course& c = vekCourse(n);
-            const std::string disp = "Free Elective(#" + std::to_string(credit(c)) + ")";
-            const std::string& k = c->nameof;
-            int occ = k.size() > disp.size() + 2 ? k[disp.size() + 1] - '0' : 0;
-            wellNamed += c->dispname == disp && k == disp + "(" + std::to_string(occ) + ")";
-            seen.push_back({credit(c), occ});
-        }
-        fig("placeholder names", wellNamed, 12);
-        fig("placeholder order", seen == stated, 1);
-    }
-
     // ---- two-part courses, the group of six, rule items ------------------------------------------
     for (auto [first, second] : {std::pair{68, 69}, std::pair{70, 71}}) {
         const Course& b = vekCourse(second);
@@ -612,7 +589,7 @@ TEST(EditionData, EveryStatedFigureHolds) {
     }
     fig("group of six only in level 3+", count([&](int n, const Course& c) {
             if (n < 68 || n > 73 || !vekSet_8()(c)) return false;
-            return std::none_of(all15.begin(), all15.end(), [&](const CourseSet* s) { return s != &vekSet_8() && (*s)(c); });
+            return std::none_of(allSets().begin(), allSets().end(), [&](const CourseSet* s) { return s != &vekSet_8() && (*s)(c); });
         }), 6);
     // A record's rule: its only item of its only clause, a before-item. Told apart by a list of one
     // prefix-set course (2 credit) and a list of 48 credit without one.
@@ -631,10 +608,6 @@ TEST(EditionData, EveryStatedFigureHolds) {
             return (n == 68 || n == 70 || n == 72 || n == 73) && r && !(*r)(onePrefixCourse) && (*r)(fortyEight);
         }), 4);
 
-    // Whether x lists y as incompatible.
-    auto lists = [](const Course& x, const Course& y) {
-        return std::any_of(incs(x).begin(), incs(x).end(), [&](const Course& e) { return eqCourse(e, y); });
-    };
 
     // ---- shapes of the clause lists --------------------------------------------------------------
     // Four clauses: two independent choices multiplied out, or two distinct clauses given twice.
@@ -710,6 +683,47 @@ TEST(EditionData, EveryStatedFigureHolds) {
             const Course& b = lkustc(y.begin()->substr(y.begin()->find(':') + 1), vekSymtab());
             return (partOf(a) == 'P' && lists(b, a)) || (partOf(b) == 'P' && lists(a, b));
         }), 11);
+}
+
+// Incompatibilities, follow-ons and the prerequisite relation.
+TEST(EditionData, IncompatibilitiesAndFollowOns) {
+    // ---- incompatibilities, follow-ons, prerequisite relation ----------------------------------
+    long long incRecords = 0, incEntries = 0, mutual = 0;
+    for (int n : numbers()) {
+        const Course& c = vekCourse(n);
+        incRecords += !incs(c).empty();
+        for (const Course& d : incs(c)) {
+            ++incEntries;
+            const Courses& back = incs(d);
+            mutual += std::any_of(back.begin(), back.end(), [&](const Course& e) { return eqCourse(e, c); });
+        }
+    }
+    fig("records with incompatibilities", incRecords, 13);
+    fig("incompatibility entries", incEntries, 18);
+    fig("entries in mutual pairs", mutual, 12);
+    fig("records with follow-ons", count([](int, const Course& c) { return !nexts(c).empty(); }), 2);
+    fig("follow-ons", nexts(vekCourse(68)).size() == 1 && eqCourse(nexts(vekCourse(68))[0], vekCourse(69)) &&
+                          nexts(vekCourse(70)).size() == 1 && eqCourse(nexts(vekCourse(70))[0], vekCourse(71)), 1);
+    fig("references that are not the catalogue's own records", count([](int, const Course& c) {
+            auto ds = namedIn(c);
+            for (const Courses* l : {&incs(c), &nexts(c), &nevers(c)}) ds.insert(ds.end(), l->begin(), l->end());
+            return std::any_of(ds.begin(), ds.end(), [](const Course& d) {
+                int n = numberOf(d);
+                return n == 0 || vekCourse(n).get() != d.get();
+            });
+        }), 0);
+    fig("records naming themselves", count([](int, const Course& c) {
+            auto ds = namedIn(c);
+            for (const Courses* l : {&incs(c), &nexts(c), &nevers(c)}) ds.insert(ds.end(), l->begin(), l->end());
+            return std::any_of(ds.begin(), ds.end(), [&](const Course& d) { return eqCourse(d, c); });
+        }), 0);
+    std::map<int, int> memo;
+    std::set<int> onPath;
+    bool cycle = false;
+    int longest = 0;
+    for (int n : numbers()) longest = std::max(longest, longestChainFrom(n, memo, onPath, cycle));
+    fig("prerequisite cycle", cycle, 0);
+    fig("longest prerequisite chain (steps)", longest, 6);
 
     // ---- incompatibilities by group ----------------------------------------------------------------
     fig("the triple lists each other", lists(vekCourse(68), vekCourse(70)) && lists(vekCourse(68), vekCourse(72)) &&
@@ -736,45 +750,46 @@ TEST(EditionData, EveryStatedFigureHolds) {
     fig("one-sided entries naming a pre-university entry", count([](int, const Course& c) {
             return std::count_if(incs(c).begin(), incs(c).end(), [](const Course& e) { return partOf(e) == 'P'; });
         }), 3);
+}
 
-    // ---- listed sets: members, list order, the partA and partB records ----------------------------
-    const std::vector<std::pair<const char*, std::pair<const CourseSet*, std::vector<int>>>> listedSets = {
-        {"partA", {&vekSet_5(), {35, 84, 85, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54}}},
-        {"A y1 Calculus & Algebra", {&vekSet_6(), {84, 85}}},
-        {"partB", {&vekSet_9(), {50, 75, 18, 104}}},
-        {"B essence", {&vekSet_10(), {50, 75}}},
-        {"partC", {&vekSet_11(), {22, 23, 24, 26, 28, 30, 31, 32, 34, 19, 20, 39, 40, 41, 44, 51, 52, 76, 77, 79, 80, 81, 95, 96, 97}}},
-        {"partD", {&vekSet_13(), {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 45, 46, 49, 55, 116,
-                                  60,  63,  117, 83,  86,  89,  92,  93,  94,  118, 119, 98, 103, 100, 101, 120}}},
-        {"Free Elective", {&vekSet_125(), {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137}}},
-    };
-    for (const auto& [name, l] : listedSets) fig(std::string("member records of ") + name, members(*l.first) == sorted(l.second), 1);
-    for (std::size_t i : {4u, 5u}) {
-        const std::vector<int>& ns = listedSets[i].second.second;
-        bool rising = true;
-        for (std::size_t j = 1; j < ns.size(); ++j) rising = rising && vekCourse(ns[j - 1])->nameof < vekCourse(ns[j])->nameof;
-        fig(std::string(listedSets[i].first) + " list in key order", rising, 1);
-    }
-    // Per record: credit, first digit of the key, subject-prefix set (0 none, 1..3 the sets 15..17).
-    const std::vector<std::pair<std::vector<int>, std::pair<int, int>>> coreTable = {
-        {{35, 88}, {1, 0}}, {{74}, {1, 3}}, {{21}, {2, 1}}, {{102, 36, 37, 38}, {2, 0}}, {{25}, {3, 1}},
-        {{29}, {4, 1}},     {{54}, {3, 0}}, {{84, 85}, {1, 0}}, {{18, 104}, {2, 0}}, {{50}, {2, 0}}, {{75}, {2, 3}},
-    };
-    for (const auto& [ns, expect] : coreTable)
-        for (int n : ns) {
-            const Course& c = vekCourse(n);
-            int prefix = vekSet_15()(c) ? 1 : vekSet_16()(c) ? 2 : vekSet_17()(c) ? 3 : 0;
-            fig("record " + std::to_string(n) + " credit, digit, prefix set",
-                credit(c) * 100 + level(c) * 10 + prefix, 200 + expect.first * 10 + expect.second);
-        }
-    fig("partC in level 1 / level 3+", both(vekSet_11(), vekSet_7()) * 100 + both(vekSet_11(), vekSet_8()), 24);
-    fig("partD in level 1 / level 3+", both(vekSet_13(), vekSet_7()) * 100 + both(vekSet_13(), vekSet_8()), 1707);
-    fig("partD in the prefix sets",
-        both(vekSet_13(), vekSet_15()) + both(vekSet_13(), vekSet_16()) + both(vekSet_13(), vekSet_17()), 0);
-    fig("partD incompatibilities: 83 with MathsC, 86 with a course outside every part",
-        incs(vekCourse(83)).size() == 1 && eqCourse(incs(vekCourse(83))[0], vekCourse(122)) &&
-            incs(vekCourse(86)).size() == 1 && partOf(incs(vekCourse(86))[0]) == 'O',
-        1);
+// The symbol table: listing, entries, insertion order.
+TEST(EditionData, SymbolTable) {
+    // ---- symbol table ---------------------------------------------------------------------------
+    std::vector<std::string> dump = lines(showsymtree(vekSymtab()));
+    fig("listing lines", static_cast<long long>(dump.size()), 269);
+    fig("listing Null lines", std::count_if(dump.begin(), dump.end(), [](const std::string& l) {
+            return l.find_first_not_of(' ') != std::string::npos && l.substr(l.find_first_not_of(' ')) == "Null";
+        }), 135);
+    const std::vector<std::string> head = {"Public Set: partD", "  Public Set: partC", "    Public Set: partB",
+                                           "      Public Set: nonBCompSc", "        Hidden Set: level 3+",
+                                           "          Public Set: electives", "            Course: " + vekCourse(120)->nameof};
+    const std::vector<std::string> tail = {"            Hidden Set: level 1", "              Null", "              Null",
+                                           "          Null", "        Public Set: partA", "          Null", "          Null",
+                                           "      Null", "    Null", "  Null"};
+    fig("listing head", std::equal(head.begin(), head.end(), dump.begin()), 1);
+    fig("listing tail", dump.size() >= tail.size() && std::equal(tail.begin(), tail.end(), dump.end() - 10), 1);
+    std::size_t deepest = 0;
+    for (const std::string& l : dump)
+        if (l.find("Null") == std::string::npos) deepest = std::max(deepest, l.find_first_not_of(' ') / 2 + 1);
+    fig("table levels", static_cast<long long>(deepest), 110);
+    long long atBottom = 0;
+    for (const std::string& l : dump)
+        if (l.find("Null") == std::string::npos && l.find_first_not_of(' ') / 2 + 1 == 110)
+            atBottom += l.find("Hidden Set: A y1 Calculus & Algebra") != std::string::npos ||
+                        l.find("Hidden Set: AllCourses") != std::string::npos ? 1 : 100;
+    fig("entries at the deepest level", atBottom, 2);
+    // The left spine: every entry line directly below the one before it.
+    long long spine = 1;
+    for (std::size_t i = 1; i < dump.size() && dump[i].find("Null") == std::string::npos &&
+                            dump[i].find_first_not_of(' ') == dump[i - 1].find_first_not_of(' ') + 2;
+         ++i)
+        ++spine;
+    fig("entries on the left spine", spine, 110);
+    const std::set<std::string> keys = allKeys();
+    fig("largest key first below electives", std::all_of(keys.begin(), keys.end(), [&](const std::string& k) {
+            return k <= vekCourse(120)->nameof;
+        }), 1);
+    for (int n : numbers()) fig("lookup " + vekCourse(n)->nameof, lkustc(vekCourse(n)->nameof, vekSymtab()).get() == vekCourse(n).get(), 1);
 
     // ---- symbol table: entries, set entries, insertion order ---------------------------------------
     fig("table entries", entriesOf(vekSymtab()), 134);
@@ -836,6 +851,24 @@ TEST(EditionData, EveryStatedFigureHolds) {
         fig("right branches on the spine of at most five entries", largest <= 5, 1);
         fig("left spine ends in A y1 Calculus & Algebra", last == "A y1 Calculus & Algebra", 1);
     }
+}
+
+// The parameters record and the plannable courses.
+TEST(EditionData, Parameters) {
+    // ---- parameters, plannable courses, sorted set lists ----------------------------------------------
+    const Courses& u = vekUniverse();
+    fig("plannable courses", static_cast<long long>(u.size()), 86);
+    fig("plannable repeats", static_cast<long long>(u.size() - nubCourses(u).size()), 0);
+    fig("plannable first three", eqCourse(u[0], vekCourse(83)) && eqCourse(u[1], vekCourse(84)) && eqCourse(u[2], vekCourse(85)), 1);
+    bool lastTwelve = true;
+    for (int i = 0; i < 12; ++i) lastTwelve = lastTwelve && eqCourse(u[u.size() - 12 + static_cast<std::size_t>(i)], vekCourse(126 + i));
+    fig("plannable last twelve", lastTwelve, 1);
+    fig("plannable courses all in AllCourses", std::all_of(u.begin(), u.end(), [](const Course& c) { return vekSet_4()(c); }), 1);
+    bool inOrder = true;
+    for (std::size_t i = 4; i < u.size(); ++i) inOrder = inOrder && numberOf(u[i - 1]) < numberOf(u[i]);
+    fig("plannable in record order after the first three", inOrder, 1);
+    fig("universe of the parameters", vekParams().universe.size() == u.size(), 1);
+
 
     // ---- parameters record ------------------------------------------------------------------------
     const HP& hp = vekParams();
@@ -883,7 +916,10 @@ TEST(EditionData, EveryStatedFigureHolds) {
     fig("partitions", static_cast<long long>(hp.partitions.size()), 0);
     fig("texts", hp.printname == "Drenquil" && hp.ctxpre == "#" && hp.ctxpost.empty(), 1);
     fig("default configuration", hp.defschname == std::optional<std::string>("mathsB") && !hp.exclusives, 1);
+}
 
+// The preset configurations.
+TEST(EditionData, Presets) {
     // ---- preset configurations ----------------------------------------------------------------------
     const std::vector<SchemaDef>& ps = vekSchemata();
     fig("presets", static_cast<long long>(ps.size()), 4);
@@ -909,7 +945,10 @@ TEST(EditionData, EveryStatedFigureHolds) {
                 fig("preset name " + n + " is a course", e && e->isCourse(), 1);
             }
     }
+}
 
+// The credit rules on chosen lists.
+TEST(EditionData, CreditRules) {
     // ---- credit rules --------------------------------------------------------------------------------
     const Courses core = recs({35, 88, 74, 21, 102, 36, 37, 38, 25, 29, 54});
     const Courses validPlan = join(core, recs({84, 50, 18, 104, 22, 23, 24, 26, 28, 30, 45, 46, 49}));
@@ -957,10 +996,8 @@ TEST(EditionData, EveryStatedFigureHolds) {
     };
     for (const RuleRow& r : rules) {
         fig(r.what, r.rule(r.list), r.holds);
-        fig(std::string("parameters' validity rule agrees: ") + r.what, hp.valid(r.list) == vekRule_mainrule()(r.list), 1);
+        fig(std::string("parameters' validity rule agrees: ") + r.what, vekParams().valid(r.list) == vekRule_mainrule()(r.list), 1);
     }
-
-    for (const Figure& f : figs) EXPECT_EQ(f.actual, f.expected) << f.what;
 }
 
 }  // namespace
