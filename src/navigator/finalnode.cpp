@@ -17,16 +17,7 @@ Courses priorAndPlan(const Courses& prior, const std::vector<Courses>& plan) {
 }
 
 // The total line and the set lines, as the valid-plan display and the print write them.
-void totals(const NodeCtx& c, std::ostream& out, const char* lead) {
-    const HP& hp = *c.w.hp;
-    const Plant& end = endChild(c);
-    out << lead << outCred(hp, ecredit(end)) << " total (incl. any prior study)\n";
-    const SetTriples& sets = esets(end);
-    if (sets.empty()) return;
-    out << "from course/unit sets:\n";
-    for (const SetTriple& t : sets)
-        out << "... " << t.name << ": " << outCred(hp, t.credit) << " " << showstrlist(c.w.symtab, t.names) << "\n";
-}
+void totals(const NodeCtx& c, std::ostream& out, const char* lead) { writeTotals(c, out, lead, endChild(c)); }
 
 void showBrowse(const NodeCtx& c) {
     std::ostream& out = c.out();

@@ -4,11 +4,11 @@ namespace vt {
 
 const KindOps& kindOps(NodeKind k) {
     static const KindOps table[] = {
-        {termDisplay, termCommand, termNoCommand},
-        {finalDisplay, finalCommand, finalNoCommand},
-        {endDisplay, endCommand, endNoCommand},
-        {badDisplay, badCommand, badNoCommand},
-        {suspendedDisplay, suspendedCommand, suspendedNoCommand},
+        {termDisplay, termCommand, termNoCommand, standardLeadIn},
+        {finalDisplay, finalCommand, finalNoCommand, standardLeadIn},
+        {endDisplay, endCommand, endNoCommand, endLeadIn},
+        {badDisplay, badCommand, badNoCommand, badLeadIn},
+        {suspendedDisplay, suspendedCommand, suspendedNoCommand, standardLeadIn},
     };
     return table[static_cast<int>(k)];
 }

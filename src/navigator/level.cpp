@@ -15,8 +15,10 @@ Step returnWith(Plants siblings, DPX outcome, Carry carry) {
     return Step{Step::Return{DpxResult{std::move(siblings), outcome, std::move(carry.pfile), std::move(carry.srchdef)}}};
 }
 Step guarded(const char* message, bool flush, Step onInterrupt, std::function<Step()> body) {
-    return Step{Step::Guard{GuardFrame{message, flush, std::make_shared<const Step>(std::move(onInterrupt))},
-                            std::move(body)}};
+    return guardedBy(message, flush, [s = std::move(onInterrupt)] { return s; }, std::move(body));
+}
+Step guardedBy(std::string message, bool flush, std::function<Step()> onInterrupt, std::function<Step()> body) {
+    return Step{Step::Guard{GuardFrame{std::move(message), flush, std::move(onInterrupt)}, std::move(body)}};
 }
 
 Plants siblingsOf(const Pos& p) {
@@ -64,11 +66,6 @@ NodeKind classify(const Walk& w, const Place& place, const Pos& pos) {
     throw Fatal("illformed Plant in dpx");
 }
 
-// Keys after which the command loop leaves the screen as it is.
-bool keepsScreen(char key) {
-    return key == 'h' || key == 's' || key == 'f' || key == '/' || key == '\\';
-}
-
 // The entry of the latest Enter: what Prompt steps run against.
 struct Current {
     Pos pos;
@@ -96,11 +93,9 @@ DpxResult dpx(const Walk& w, const Place& place, Pos pos, Carry carry) {
                     Carry loop = std::move(p->carry);
                     out << "Next? ";
                     char key = getCmdChar(w.opts, *w.in, out);
-                    if (w.opts(Options::Windows) && !keepsScreen(key)) clearScreen(out);
-                    out << "... ";
-                    out.flush();
                     NodeCtx c{w, place, cur.pos, cur.kind};
                     const KindOps& ops = kindOps(cur.kind);
+                    ops.leadIn(c, key);
                     Command cmd = ops.command(key);
                     next = cmd ? cmd(c, loop) : ops.noCommand(c, loop);
                 } else if (auto* g = std::get_if<Step::Guard>(&next.v)) {
@@ -115,12 +110,10 @@ DpxResult dpx(const Walk& w, const Place& place, Pos pos, Carry carry) {
             if (guards.empty()) throw;
             GuardFrame f = std::move(guards.back());
             guards.pop_back();
-            {
-                InterruptHold hold;
-                out << f.message;
-                if (f.flush) out.flush();
-            }
-            next = *f.onInterrupt;
+            InterruptHold hold;
+            out << f.message;
+            if (f.flush) out.flush();
+            next = f.onInterrupt();
         }
     }
 }
@@ -128,6 +121,13 @@ DpxResult dpx(const Walk& w, const Place& place, Pos pos, Carry carry) {
 // ---- shared steps and commands -----------------------------------------------------------------
 
 Step enterSame(const NodeCtx& c, const Carry& carry) { return enterAt(c.pos, carry); }
+
+void standardLeadIn(const NodeCtx& c, char key) {
+    bool keeps = key == 'h' || key == 's' || key == 'f' || key == '/' || key == '\\';
+    if (c.windows() && !keeps) clearScreen(c.out());
+    c.out() << "... ";
+    c.out().flush();
+}
 
 Step redisplayStep(const NodeCtx& c, const Carry& carry) {
     if (!c.windows()) return promptWith(carry);

@@ -80,11 +80,12 @@ struct DpxResult {
 
 struct Step;
 
-// A guard in force over the walk that follows: its message and where to go on after it.
+// A guard in force over the walk that follows: its message and where to go on after it. The
+// place to go on is computed only when an interrupt comes, so a guard is cheap to set up.
 struct GuardFrame {
-    const char* message = "";  // written with interrupts held back; "" writes nothing
+    std::string message;  // written with interrupts held back; "" writes nothing
     bool flush = true;
-    std::shared_ptr<const Step> onInterrupt;
+    std::function<Step()> onInterrupt;
 };
 
 struct Step {
@@ -109,6 +110,7 @@ Step enterAt(Pos pos, Carry carry);
 Step promptWith(Carry carry);
 Step returnWith(Plants siblings, DPX outcome, Carry carry);
 Step guarded(const char* message, bool flush, Step onInterrupt, std::function<Step()> body);
+Step guardedBy(std::string message, bool flush, std::function<Step()> onInterrupt, std::function<Step()> body);
 
 enum class NodeKind { Term, Final, End, Bad, Suspended };
 
@@ -134,6 +136,7 @@ struct KindOps {
     Step (*display)(const NodeCtx&, const Carry&);
     Command (*command)(char key);  // nullptr: the kind has no command for the key
     Command noCommand;             // the answer to such a key
+    void (*leadIn)(const NodeCtx&, char key);  // after the key: the screen clearing and "... "
 };
 const KindOps& kindOps(NodeKind k);
 
@@ -143,6 +146,10 @@ const KindOps& kindOps(NodeKind k);
 DpxResult dpx(const Walk& w, const Place& place, Pos pos, Carry carry);
 
 // ---- commands and steps shared by the node kinds ------------------------------------------------
+
+// The lead-in after a command key: clears the screen in windows mode unless the key is h, s, f,
+// / or backslash, then "... " and a flush.
+void standardLeadIn(const NodeCtx& c, char key);
 
 // The row of siblings of a position.
 Plants siblingsOf(const Pos& p);

@@ -15,14 +15,19 @@ Step finalNoCommand(const NodeCtx& c, const Carry& carry);
 Step endDisplay(const NodeCtx& c, const Carry& carry);
 Command endCommand(char key);
 Step endNoCommand(const NodeCtx& c, const Carry& carry);
+void endLeadIn(const NodeCtx& c, char key);
 
 Step badDisplay(const NodeCtx& c, const Carry& carry);
 Command badCommand(char key);
 Step badNoCommand(const NodeCtx& c, const Carry& carry);
+void badLeadIn(const NodeCtx& c, char key);
 
 Step suspendedDisplay(const NodeCtx& c, const Carry& carry);
 Command suspendedCommand(char key);
 Step suspendedNoCommand(const NodeCtx& c, const Carry& carry);
+
+// The total line of a complete plan's end node (after `lead`) and its set lines.
+void writeTotals(const NodeCtx& c, std::ostream& out, const char* lead, const Plant& end);
 
 // Commands that term and final nodes share.
 Step cmdLeft(const NodeCtx& c, const Carry& carry);  // 4
@@ -37,6 +42,11 @@ Command sharedCommand(char key);
 // writes notConfirmed and goes on with afterNo.
 Step expunge(const NodeCtx& c, const Carry& carry, const char* refusal, const char* notConfirmed,
              Step (*afterNo)(const NodeCtx&, const Carry&));
+// The question alone, whatever the mode.
+Step askExpunge(const NodeCtx& c, const Carry& carry, const char* notConfirmed,
+                Step (*afterNo)(const NodeCtx&, const Carry&));
+// x at a bad or suspended node: the question; an answer other than y shows the node again.
+Step expungeAsked(const NodeCtx& c, const Carry& carry);
 // x after the question was answered y: " ... expunging ..." and the walk goes on at a neighbour,
 // under a guard that falls back to the nearest left sibling.
 Step expungeConfirmed(const NodeCtx& c, const Carry& carry);

@@ -65,17 +65,26 @@ Step expungeConfirmed(const NodeCtx& c, const Carry& carry) {
 
 Step expunge(const NodeCtx& c, const Carry& carry, const char* refusal, const char* notConfirmed,
              Step (*afterNo)(const NodeCtx&, const Carry&)) {
-    std::ostream& out = c.out();
     if (c.w.valonly) {
-        out << refusal;
+        c.out() << refusal;
         return enterAt(c.pos, carry);
     }
+    return askExpunge(c, carry, notConfirmed, afterNo);
+}
+
+Step askExpunge(const NodeCtx& c, const Carry& carry, const char* notConfirmed,
+                Step (*afterNo)(const NodeCtx&, const Carry&)) {
+    std::ostream& out = c.out();
     out << "expunging - are you sure? (y for yes, anything else for no):";
     if (getCmdChar(c.w.opts, *c.w.in, out) != 'y') {
         out << notConfirmed;
         return afterNo(c, carry);
     }
     return expungeConfirmed(c, carry);
+}
+
+Step expungeAsked(const NodeCtx& c, const Carry& carry) {
+    return askExpunge(c, carry, "... not expunging, redisplaying ...", enterSame);
 }
 
 Command sharedCommand(char key) {

@@ -106,5 +106,18 @@ TEST(DeepWalk, TenThousandTermNodesPassedOverInValidPlanMode) {
     EXPECT_EQ(d.result.siblings.length(), 1u);
 }
 
+TEST(DeepWalk, SearchesAcrossAHundredThousandSiblings) {
+    const int n = 100000;
+    DeepRun d;
+    d.run(finals(0, n, [](int) { return true; }), false, "/Z\n\\Z\nq");
+    EXPECT_EQ(d.result.outcome, DPX::Dquit);
+    EXPECT_EQ(d.result.siblings.length(), static_cast<std::size_t>(n));
+    // Every match but the last has no valid plan below it: each dropped one sets up two guards.
+    DeepRun v;
+    v.run(finals(0, n, [n](int i) { return i == 0 || i == n - 1; }), true, "/C\nq");
+    EXPECT_EQ(v.result.outcome, DPX::Dquit);
+    EXPECT_EQ(v.result.siblings.length(), 2u);
+}
+
 }  // namespace
 }  // namespace vt::navtest

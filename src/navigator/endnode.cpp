@@ -1,0 +1,106 @@
+// The end node: the EndPlant of a complete plan that needs no study term, alone at the top.
+// Nothing lies below, above or beside it, so every move reports its edge and shows it again.
+#include "catalogue/helpers.h"
+#include "catalogue/symtab.h"
+#include "navigator/nodes.h"
+#include "navigator/reportfile.h"
+
+namespace vt {
+
+namespace {
+
+void endLine(const NodeCtx& c) {
+    const Plant& n = c.pos.node;
+    c.out() << "End: " << ecredit(n) << " " << showSetTriples(esets(n)) << "\n\n";
+}
+
+// The edge of a move, then the level afresh.
+template <const char* Text>
+Step edge(const NodeCtx& c, const Carry& carry) {
+    c.out() << Text;
+    return enterAt(c.pos, carry);
+}
+constexpr char kBottom[] = "below ... NO MORE - that was the bottom - redisplaying ...";
+constexpr char kStart[] = "before ... NO MORE - that was the start - redisplaying ...";
+constexpr char kEnd[] = "after ... NO MORE - that was the end - redisplaying ...";
+constexpr char kTop[] = "above ... NO MORE - that was the top - redisplaying ...";
+
+Step redisplay(const NodeCtx& c, const Carry& carry) {
+    c.out() << "redisplaying ...";
+    endLine(c);
+    return promptWith(carry);
+}
+
+Step count(const NodeCtx& c, const Carry& carry) {
+    if (!c.debug()) return endNoCommand(c, carry);
+    c.out() << "Number of (V)Plants: ... 1\n";
+    return promptWith(carry);
+}
+
+Step print(const NodeCtx& c, const Carry& carry) {
+    PrintFile pf = gethandle(c.w.cfgtext, carry.pfile, c.out(), *c.w.in);
+    c.out() << "printing plan to " << pf.openState().name << " ...";
+    std::ostream& file = *pf.openState().file;
+    const Plant& n = c.pos.node;
+    writeSectionHeader(file, c.w.cfgtext);
+    writeTotals(c, file, eflag(n) ? "\nComplete: " : "Invalid: ", n);
+    file << "\n";
+    c.out() << "... done\n";
+    file.flush();
+    return enterAt(c.pos, Carry{pf, carry.srchdef});
+}
+
+}  // namespace
+
+void writeTotals(const NodeCtx& c, std::ostream& out, const char* lead, const Plant& end) {
+    const HP& hp = *c.w.hp;
+    out << lead << outCred(hp, ecredit(end)) << " total (incl. any prior study)\n";
+    const SetTriples& sets = esets(end);
+    if (sets.empty()) return;
+    out << "from course/unit sets:\n";
+    for (const SetTriple& t : sets)
+        out << "... " << t.name << ": " << outCred(hp, t.credit) << " " << showstrlist(c.w.symtab, t.names) << "\n";
+}
+
+Step endDisplay(const NodeCtx& c, const Carry& carry) {
+    c.out() << "\n";
+    if (!c.w.valonly) {
+        endLine(c);
+        return promptWith(carry);
+    }
+    if (!eflag(c.pos.node)) return returnWith(Plants(), DPX::Dok, carry);
+    writeTotals(c, c.out(), "\nComplete: ", c.pos.node);
+    return promptWith(carry);
+}
+
+Command endCommand(char key) {
+    switch (key) {
+        case '2': return edge<kBottom>;
+        case '4': return edge<kStart>;
+        case '5': return redisplay;
+        case '6': return edge<kEnd>;
+        case '8': return edge<kTop>;
+        case 'c': return count;
+        case 'f': return print;
+        case 'h': return cmdHelp;
+        case 'k': return cmdKill;
+        case 'q': return cmdQuit;
+        case 's': return cmdShowConfig;
+        default: return nullptr;
+    }
+}
+
+Step endNoCommand(const NodeCtx& c, const Carry& carry) {
+    c.out() << "eh? ...";
+    return promptWith(carry);
+}
+
+// Every key clears the screen here, between two marks.
+void endLeadIn(const NodeCtx& c, char) {
+    c.out() << "... ";
+    if (c.windows()) clearScreen(c.out());
+    c.out() << "... ";
+    c.out().flush();
+}
+
+}  // namespace vt

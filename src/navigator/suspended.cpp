@@ -1,0 +1,122 @@
+// The suspended node: an SPlant standing for a Plant whose search for a valid plan the user broke
+// off. It is shown with the plan so far marked as suspended; r takes the work up again.
+#include "navigator/listing.h"
+#include "navigator/nodes.h"
+
+namespace vt {
+
+namespace {
+
+const Plant& wrapped(const NodeCtx& c) { return suspended(c.pos.node); }
+
+template <const char* Text>
+Step again(const NodeCtx& c, const Carry& carry) {
+    c.out() << Text;
+    return enterAt(c.pos, carry);
+}
+constexpr char kDown[] = "below ... NO MORE (for now at least) - can't enter suspension - redisplaying ...";
+constexpr char kRedisplay[] = "redisplaying ...";
+
+Step left(const NodeCtx& c, const Carry& carry) {
+    if (c.pos.lefts.isEmpty()) {
+        c.out() << "before ... NO MORE - that was the start - redisplaying ...";
+        return enterAt(c.pos, carry);
+    }
+    return cmdLeft(c, carry);
+}
+
+Step up(const NodeCtx& c, const Carry& carry) {
+    if (c.place.aboves.empty()) {
+        c.out() << "above ... NO MORE - that was the top - redisplaying ...";
+        return enterAt(c.pos, carry);
+    }
+    return cmdUp(c, carry);
+}
+
+// The next sibling may take long to produce; an interrupt brings the walk back here, and the next
+// move right continues the production where it stopped.
+Step right(const NodeCtx& c, const Carry& carry) {
+    c.out() << "after ...";
+    c.out().flush();
+    return guarded(" suspending search for any more to right", true, enterAt(c.pos, carry),
+                   [c, p = c.pos, carry]() -> Step {
+                       if (p.rights.isEmpty()) {
+                           c.out() << " NO MORE - that was the end - redisplaying ...";
+                           return enterAt(p, carry);
+                       }
+                       c.out().flush();
+                       return enterAt(Pos{p.rights.head(), Plants::cons(p.node, p.lefts), p.rights.tail()}, carry);
+                   });
+}
+
+Step count(const NodeCtx& c, const Carry& carry) {
+    c.out() << (c.debug() ? "Number of (valid) Study Plans below: ... SUSPENSION - unknown\n" : "eh? ...\n");
+    return promptWith(carry);
+}
+
+Step print(const NodeCtx& c, const Carry& carry) {
+    PrintFile pf = beginPrint(c, carry);
+    std::ostream& file = reportStream(pf);
+    if (c.debug()) file << pmsg(wrapped(c)) << "\n";
+    file << "-----\nPlan:\n-----";
+    osems(*c.w.hp, file, c.w.semlabels, c.wholeplan(), true);
+    file << "Incomplete\n\n";
+    return endPrint(c, carry, pf);
+}
+
+Step show(const NodeCtx& c, const Carry& carry) {
+    dplant(c.out(), 0, Courses{}, c.pos.node);
+    c.out() << "\n";
+    return promptWith(carry);
+}
+
+// The level entered afresh at the wrapped node, whatever of it was produced kept; an interrupt
+// that nothing nearer takes shows the suspended node again as it was when r was pressed.
+Step retry(const NodeCtx& c, const Carry& carry) {
+    c.out() << "retry suspension ...";
+    const Pos& p = c.pos;
+    return guarded("... aborting retry of suspension", true, enterAt(p, carry),
+                   [p, carry] { return enterAt(Pos{suspended(p.node), p.lefts, p.rights}, carry); });
+}
+
+}  // namespace
+
+Step suspendedDisplay(const NodeCtx& c, const Carry& carry) {
+    std::ostream& out = c.out();
+    out << "\n";
+    const std::string& msg = pmsg(wrapped(c));
+    if (!msg.empty()) out << "message: " << msg << "\n";
+    osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), true);
+    return promptWith(carry);
+}
+
+Command suspendedCommand(char key) {
+    switch (key) {
+        case '2': return again<kDown>;
+        case '4': return left;
+        case '5': return again<kRedisplay>;
+        case '6': return right;
+        case '7': return cmdSurgeLeft;
+        case '8': return up;
+        case '9': return cmdSurgeRight;
+        case '/': return cmdSearchRight;
+        case '\\': return cmdSearchLeft;
+        case 'c': return count;
+        case 'f': return print;
+        case 'h': return cmdHelp;
+        case 'k': return cmdKill;
+        case 'p': return show;
+        case 'q': return cmdQuit;
+        case 'r': return retry;
+        case 's': return cmdShowConfig;
+        case 'x': return expungeAsked;
+        default: return nullptr;
+    }
+}
+
+Step suspendedNoCommand(const NodeCtx& c, const Carry& carry) {
+    c.out() << "eh? ...";
+    return promptWith(carry);
+}
+
+}  // namespace vt
