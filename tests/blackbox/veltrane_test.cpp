@@ -161,5 +161,118 @@ TEST_F(Veltrane, CtrlCAtAPromptStopsAndCtrlCDuringTheStopEndsWith252) {
     EXPECT_TRUE(terminalRestored(*s));
 }
 
+
+// ---- the plan navigator's node kinds, searches and interrupts ---------------------------------
+
+// A prior study that is a whole plan: the only "plan" left is the end node alone at the top.
+const std::string kWholePlanScript =
+    "#newschema done #priors MathsB MAQV1120 MAQV1130 CSYV1110 DSCR1110 MAQV1170 CALV2110 SFTQ2120 CSYV2110 "
+    "CSYV2120 CGRF2110 CALV3110 CALV3120 LOGQ1110 CSYV2130 DSCR3130 CGRF3110 CALV3140 CALV3130 CALV3150 CSYV3110 "
+    "CALV4120 CGRF3120 DSCR2110 LOGQ2110\n";
+
+TEST_F(Veltrane, EndNodeOfAPlanThatNeedsNoTerm) {
+    writeScript("done.dds", kWholePlanScript);
+    auto s = start({"-c", "done.dds"});
+    expectShown(*s, kChoose);
+    s->write("done\r");
+    expectShown(*s, "Starting ...\n\nComplete: #48 total (incl. any prior study)\nfrom course/unit sets:\n");
+    expectShown(*s, "Next? ");
+    s->write("6");
+    expectShown(*s, "... ... after ... NO MORE - that was the end - redisplaying ...\n\nComplete: #48 total");
+    expectShown(*s, "Next? ");
+    s->write("5");
+    expectShown(*s, "... ... redisplaying ...End: 48 [(\"electives\",4,[\"MAQV1120\",\"DSCR1110\"]),");
+    expectShown(*s, "Next? ");
+    s->write("k");
+    expectShown(*s, "... ... kill ...");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+}
+
+TEST_F(Veltrane, BadNodeInDebugMode) {
+    // With no term allowed, the only branch is abandoned; debug mode shows it.
+    auto s = start({"-c", "-g", "-y112", "-d0"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Starting ...\nBadPlant duration limit exceeded in g1plantsH\n\nNext? ");
+    s->write("2");
+    expectShown(*s, "... below ... NO MORE - that BadPlant was the bottom - redisplaying ...\n"
+                    "BadPlant duration limit exceeded in g1plantsH\n\nNext? ");
+    s->write("9");
+    expectShown(*s, "... surging right for next smallest ... surge right target not exists! ... redisplaying ...\n"
+                    "BadPlant duration limit exceeded in g1plantsH\n\nNext? ");
+    s->write("q");
+    expectShown(*s, "... quit ..." + kReload);
+}
+
+TEST_F(Veltrane, SuspendedNodeMoveRightInterruptedAndRetry) {
+    // Debug mode, start year 112: the plans unvalidated, shown as they are generated.
+    auto s = start({"-c", "-g", "-y112"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Starting ...");
+    expectShown(*s, "112/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ");
+    // Nothing inside the walk takes this one: the walk starts again at the first plan, suspended.
+    s->sendSigint();
+    const std::string suspendedFirst = "\n112/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\nSUSPENDED\nNext? ";
+    expectShown(*s, " search for initial valid study plan suspended ...\nmessage: ");  // debug mode shows it
+    expectShown(*s, suspendedFirst);
+    s->write("6");
+    expectShown(*s, "... after ...");
+    expectShown(*s, "112/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120] = #8\n[more below]\n\nNext? ");
+    // At the plan the move reached, nothing nearer takes it: back at the suspended node.
+    s->sendSigint();
+    expectShown(*s, " suspending search for any more to right\nmessage: ");
+    expectShown(*s, suspendedFirst);
+    s->write("r");
+    expectShown(*s, "... retry suspension ...\nmessage: ");
+    expectShown(*s, "\n112/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ");
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    EXPECT_TRUE(terminalRestored(*s));
+}
+
+TEST_F(Veltrane, SearchesAtTheTopOfAPreset) {
+    auto s = start({"-c", "-y2024"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Starting ...\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ");
+    s->write("/");
+    expectShown(*s, "... search right (no default set yet) for (newline terminates):");
+    s->write("BIOQ\r");
+    expectShown(*s, "searching right for BIOQ ... found ...!\n\n2024/s1: ");
+    ASSERT_TRUE(s->waitFor("BIOQ"));
+    expectShown(*s, "\n[more below]\n\nNext? ");
+    s->write("\\");
+    expectShown(*s, "... search left (default \"BIOQ\") for (newline terminates):");
+    s->write("DSCR1110\r");
+    expectShown(*s, "searching left for DSCR1110 ... found ...\n\n"
+                    "2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ");
+    s->write("q");
+    expectShown(*s, "... quit ..." + kReload);
+}
+
+TEST_F(Veltrane, CtrlCDuringALongRightSearchShowsTheOriginalRow) {
+    // At most six terms: most first-term alternatives have nothing below them, and producing the
+    // next one that does takes long.
+    auto s = start({"-c", "-y2024", "-d6"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    const std::string first = "\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ";
+    expectShown(*s, "Starting ..." + first);
+    s->write("/");
+    expectShown(*s, "... search right (no default set yet) for (newline terminates):");
+    s->write("PHYQ\r");
+    expectShown(*s, "searching right for PHYQ ... ");
+    s->settle(std::chrono::milliseconds(500));
+    ASSERT_EQ(s->outputAfterCursor(), "") << "the search ended too soon to be interrupted";
+    s->sendSigint();
+    expectShown(*s, "search for string \"PHYQ\" interrupted ... redisplaying original ..." + first);
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    EXPECT_TRUE(s->wait().exitedWith(0));
+}
+
 }  // namespace
 }  // namespace vt
