@@ -127,12 +127,11 @@ TEST(ValidatingDisplayInterrupted, ShowsTheNodeSuspendedInItsPlace) {
 
 TEST(StartInterrupted, AnInterruptNothingInsideTakesRestartsAtTheFirstPlan) {
     Harness h;
-    try {
-        h.walk(row({fin({"C"}), fin({"D"})}), false, "\x03");
-    } catch (const std::exception&) {
-        // What the suspended node does next is not this test's concern.
-    }
-    EXPECT_EQ(h.text(), finalTop("C") + "Next?  search for initial valid study plan suspended ...") << h.text();
+    auto [outcome, pf] = h.walk(row({fin({"C"}), fin({"D"})}), false, "\x03q");
+    EXPECT_EQ(h.text(), finalTop("C") + "Next?  search for initial valid study plan suspended ...\n\n2020/s1: [C] = #2\n"
+                                        "SUSPENDED\nNext? ... quit ...")
+        << h.text();
+    EXPECT_EQ(outcome, DPX::Dquit);
 }
 
 }  // namespace
