@@ -10,18 +10,9 @@ void showBad(const NodeCtx& c) {
     c.out() << "\n";
 }
 
-Step down(const NodeCtx& c, const Carry& carry) {
-    c.out() << "below ... NO MORE - that BadPlant was the bottom - redisplaying ...";
-    return enterAt(c.pos, carry);
-}
-
-Step left(const NodeCtx& c, const Carry& carry) {
-    if (c.pos.lefts.isEmpty()) {
-        c.out() << "before ... NO MORE - that BadPlant was the start - redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    return cmdLeft(c, carry);
-}
+constexpr char kBottom[] = "below ... NO MORE - that BadPlant was the bottom - redisplaying ...";
+constexpr char kStart[] = "before ... NO MORE - that BadPlant was the start - redisplaying ...";
+constexpr char kTop[] = "above ... NO MORE - that BadPlant was the top - redisplaying ...";
 
 Step redisplay(const NodeCtx& c, const Carry& carry) {
     c.out() << "redisplaying ...";
@@ -31,14 +22,6 @@ Step redisplay(const NodeCtx& c, const Carry& carry) {
 
 Step right(const NodeCtx& c, const Carry& carry) {
     return moveRight(c, carry, "... suspending search for any more to right", enterSame);
-}
-
-Step up(const NodeCtx& c, const Carry& carry) {
-    if (c.place.aboves.empty()) {
-        c.out() << "above ... NO MORE - that BadPlant was the top - redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    return cmdUp(c, carry);
 }
 
 Step count(const NodeCtx& c, const Carry& carry) {
@@ -56,12 +39,12 @@ Step badDisplay(const NodeCtx& c, const Carry& carry) {
 
 Command badCommand(char key) {
     switch (key) {
-        case '2': return down;
-        case '4': return left;
+        case '2': return againWith<kBottom>;
+        case '4': return leftOrAgain<kStart>;
         case '5': return redisplay;
         case '6': return right;
         case '7': return cmdSurgeLeft;
-        case '8': return up;
+        case '8': return upOrAgain<kTop>;
         case '9': return cmdSurgeRight;
         case '/': return cmdSearchRight;
         case '\\': return cmdSearchLeft;

@@ -14,12 +14,7 @@ void endLine(const NodeCtx& c) {
     c.out() << "End: " << ecredit(n) << " " << showSetTriples(esets(n)) << "\n\n";
 }
 
-// The edge of a move, then the level afresh.
-template <const char* Text>
-Step edge(const NodeCtx& c, const Carry& carry) {
-    c.out() << Text;
-    return enterAt(c.pos, carry);
-}
+// The edges of the moves.
 constexpr char kBottom[] = "below ... NO MORE - that was the bottom - redisplaying ...";
 constexpr char kStart[] = "before ... NO MORE - that was the start - redisplaying ...";
 constexpr char kEnd[] = "after ... NO MORE - that was the end - redisplaying ...";
@@ -75,11 +70,11 @@ Step endDisplay(const NodeCtx& c, const Carry& carry) {
 
 Command endCommand(char key) {
     switch (key) {
-        case '2': return edge<kBottom>;
-        case '4': return edge<kStart>;
+        case '2': return againWith<kBottom>;
+        case '4': return againWith<kStart>;
         case '5': return redisplay;
-        case '6': return edge<kEnd>;
-        case '8': return edge<kTop>;
+        case '6': return againWith<kEnd>;
+        case '8': return againWith<kTop>;
         case 'c': return count;
         case 'f': return print;
         case 'h': return cmdHelp;

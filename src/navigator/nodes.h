@@ -32,6 +32,22 @@ void writeTotals(const NodeCtx& c, std::ostream& out, const char* lead, const Pl
 // Commands that term and final nodes share.
 Step cmdLeft(const NodeCtx& c, const Carry& carry);  // 4
 Step cmdUp(const NodeCtx& c, const Carry& carry);    // 8
+// The text, then the node afresh (a move that meets an edge, a redisplay).
+template <const char* Text>
+Step againWith(const NodeCtx& c, const Carry& carry) {
+    c.out() << Text;
+    return enterAt(c.pos, carry);
+}
+// 4 and 8 at the nodes whose edges show the node again with a text of their own.
+template <const char* AtStart>
+Step leftOrAgain(const NodeCtx& c, const Carry& carry) {
+    return c.pos.lefts.isEmpty() ? againWith<AtStart>(c, carry) : cmdLeft(c, carry);
+}
+template <const char* AtTop>
+Step upOrAgain(const NodeCtx& c, const Carry& carry) {
+    return c.place.aboves.empty() ? againWith<AtTop>(c, carry) : cmdUp(c, carry);
+}
+
 // 6: "after ", then under a guard (message on interrupt: interruptMsg; the same node again) the
 // next right sibling, or at the end of the row "... NO MORE ..." and `atEnd`.
 Step moveRight(const NodeCtx& c, const Carry& carry, const char* interruptMsg,

@@ -9,29 +9,10 @@ namespace {
 
 const Plant& wrapped(const NodeCtx& c) { return suspended(c.pos.node); }
 
-template <const char* Text>
-Step again(const NodeCtx& c, const Carry& carry) {
-    c.out() << Text;
-    return enterAt(c.pos, carry);
-}
 constexpr char kDown[] = "below ... NO MORE (for now at least) - can't enter suspension - redisplaying ...";
+constexpr char kStart[] = "before ... NO MORE - that was the start - redisplaying ...";
 constexpr char kRedisplay[] = "redisplaying ...";
-
-Step left(const NodeCtx& c, const Carry& carry) {
-    if (c.pos.lefts.isEmpty()) {
-        c.out() << "before ... NO MORE - that was the start - redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    return cmdLeft(c, carry);
-}
-
-Step up(const NodeCtx& c, const Carry& carry) {
-    if (c.place.aboves.empty()) {
-        c.out() << "above ... NO MORE - that was the top - redisplaying ...";
-        return enterAt(c.pos, carry);
-    }
-    return cmdUp(c, carry);
-}
+constexpr char kTop[] = "above ... NO MORE - that was the top - redisplaying ...";
 
 // The next sibling may take long to produce; an interrupt brings the walk back here, and the next
 // move right continues the production where it stopped.
@@ -92,12 +73,12 @@ Step suspendedDisplay(const NodeCtx& c, const Carry& carry) {
 
 Command suspendedCommand(char key) {
     switch (key) {
-        case '2': return again<kDown>;
-        case '4': return left;
-        case '5': return again<kRedisplay>;
+        case '2': return againWith<kDown>;
+        case '4': return leftOrAgain<kStart>;
+        case '5': return againWith<kRedisplay>;
         case '6': return right;
         case '7': return cmdSurgeLeft;
-        case '8': return up;
+        case '8': return upOrAgain<kTop>;
         case '9': return cmdSurgeRight;
         case '/': return cmdSearchRight;
         case '\\': return cmdSearchLeft;
