@@ -207,6 +207,15 @@ TEST(FinalNode, AllInvalidLeavesNothingAndTheStartSaysSo) {
     EXPECT_EQ(h.text(), " ... No complete study plans found!\n");
 }
 
+TEST(WindowsMode, CommandsThatStayShowTheNodeAgain) {
+    Harness h;
+    h.opts = OptionSet{Options::Windows};
+    h.walk(forestAB({fin({"C"})}), false, "4r2rhq");
+    EXPECT_EQ(h.text(), termAB() + kPrompt + "before ... NO MORE - that was the start ... redisplaying ..." + termAB() +
+                            kPrompt + "eh? ..." + kPrompt + "down ..." + finalBrowse("C") + kPrompt +
+                            "eh? ... ... redisplaying ..." + finalBrowse("C") + kPrompt + helpText() + kPrompt + "quit ...");
+}
+
 TEST(Start, EmptyForestQuitsWithTheFileStateUnchanged) {
     Harness h;
     PrintFile pf = PrintFile::unopened("base");
