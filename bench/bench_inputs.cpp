@@ -50,10 +50,8 @@ std::vector<SchemaDef> combined(const std::vector<SchemaDef>& users, benchmark::
     return r.failed() ? std::vector<SchemaDef>{} : r.value();
 }
 
-void BM_NowhereList(benchmark::State& state) {
-    std::string text = "#newschema a #nowhere";
-    for (int i = 0; i < 200000; ++i) text += " N" + std::to_string(i);
-    text += "\n";
+// Loading, combining and checking the script, as every pass of the reload loop does.
+void loadAndCheck(benchmark::State& state, const std::string& text) {
     const ScriptFile f(text);
     for (auto _ : state) {
         std::size_t problems = 0;
@@ -62,18 +60,18 @@ void BM_NowhereList(benchmark::State& state) {
         benchmark::DoNotOptimize(problems);
     }
 }
+
+void BM_NowhereList(benchmark::State& state) {
+    std::string text = "#newschema a #nowhere";
+    for (int i = 0; i < 200000; ++i) text += " N" + std::to_string(i);
+    loadAndCheck(state, text + "\n");
+}
 BENCHMARK(BM_NowhereList)->Unit(benchmark::kMillisecond);
 
 void BM_ManyConfigurations(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += "#newschema c" + std::to_string(i) + "\n";
-    const ScriptFile f(text);
-    for (auto _ : state) {
-        std::size_t problems = 0;
-        for (const SchemaDef& s : combined(load(f, state), state))
-            problems += checkschema(vekSymtab(), OptionSet{}, s).size();
-        benchmark::DoNotOptimize(problems);
-    }
+    loadAndCheck(state, text);
 }
 BENCHMARK(BM_ManyConfigurations)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,28 @@ bool anyValid(const VPairs& kids) {
 
 }  // namespace
 
+CoursePath::Link::~Link() {
+    // Let go of a long path one link after the other instead of one nested destructor per link.
+    std::shared_ptr<const Link> next = std::move(up);
+    while (next && next.use_count() == 1) next = std::move(next->up);
+}
+
+CoursePath::CoursePath(std::shared_ptr<const Courses> start)
+    : link_(std::make_shared<const Link>(Link{nullptr, start ? *start : Courses{}, start ? start->size() : 0})) {}
+
+CoursePath CoursePath::then(const Courses& own) const {
+    return CoursePath(std::make_shared<const Link>(Link{link_, own, link_->size + own.size()}));
+}
+
+Courses CoursePath::flat() const {
+    std::vector<const Link*> links;
+    for (const Link* l = link_.get(); l; l = l->up.get()) links.push_back(l);
+    Courses out;
+    out.reserve(link_->size);
+    for (auto l = links.rbegin(); l != links.rend(); ++l) out.insert(out.end(), (*l)->own.begin(), (*l)->own.end());
+    return out;
+}
+
 Plants vnodes(VPairs pairs) {
     return map(std::move(pairs), [](const VPair& p) { return p.node; });
 }
@@ -50,8 +72,7 @@ VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nul
             const Courses& own = node->courses;
             Plants alternatives = node->kids;
             VPairs vkids = VPairs::defer([=] {
-                auto below = std::make_shared<const Courses>(concatCourses(*sofar, own));
-                return vplantsH(hp, opts, threshold, 0, std::move(below), symtab, alternatives);
+                return vplantsH(hp, opts, threshold, 0, sofar.then(own), symtab, alternatives);
             });
             Lazy<bool> flag([vkids] { return anyValid(vkids); });
             Lazy<std::string> msg([vkids, ownMsg]() -> std::string {
@@ -61,8 +82,9 @@ VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nul
             return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids))};
         }
         case PlantKind::EndPlant: {
-            Lazy<bool> verdict([hp, sofar] { return hp->valid(*sofar); });
-            Lazy<SetTriples> sets([opts, symtab, sofar] { return outsets(opts, symtab, *sofar); });
+            Lazy<Courses> plan([sofar] { return sofar.flat(); });
+            Lazy<bool> verdict([hp, plan] { return hp->valid(plan.force()); });
+            Lazy<SetTriples> sets([opts, symtab, plan] { return outsets(opts, symtab, plan.force()); });
             return VPair{verdict, mkEndPlant(verdict, node->credit, std::move(sets))};
         }
         case PlantKind::BadPlant:
