@@ -45,29 +45,24 @@ CourseOrSet asCourseOrSet(const Entry& e) {
     throw Fatal("can't find " + name + " in " + who);
 }
 
-void dump(std::ostream& out, const Symtree& t, int depth) {
-    std::string indent(2 * static_cast<std::size_t>(depth), ' ');
-    const STNode* n = t.force().get();
-    if (!n) {
-        out << indent << "Null\n";
-        return;
+// Pre-order with the depth of each subtree; an explicit stack instead of a call per level, since
+// a table filled in ascending name order is as deep as it has entries.
+void dump(std::ostream& out, const Symtree& t) {
+    std::vector<std::pair<const Symtree*, std::size_t>> pending{{&t, 0}};
+    while (!pending.empty()) {
+        auto [tree, depth] = pending.back();
+        pending.pop_back();
+        out << std::string(2 * depth, ' ');
+        const STNode* n = tree->force().get();
+        if (!n) {
+            out << "Null\n";
+            continue;
+        }
+        const Entry& e = n->stentry;
+        out << (e.isCourse() ? "Course: " : (e.set().pub ? "Public Set: " : "Hidden Set: ")) << e.key() << "\n";
+        pending.emplace_back(&n->stright, depth + 1);
+        pending.emplace_back(&n->stleft, depth + 1);
     }
-    const Entry& e = n->stentry;
-    const char* label = e.isCourse() ? "Course: " : (e.set().pub ? "Public Set: " : "Hidden Set: ");
-    out << indent << label << e.key() << "\n";
-    dump(out, n->stleft, depth + 1);
-    dump(out, n->stright, depth + 1);
-}
-
-void inorderSets(const OptionSet& opts, const Symtree& t, std::vector<NamedSet>& out) {
-    const STNode* n = t.force().get();
-    if (!n) return;
-    inorderSets(opts, n->stleft, out);
-    if (!n->stentry.isCourse()) {
-        const SS& s = n->stentry.set();
-        if (s.pub || opts(Options::PowerUser)) out.push_back(NamedSet{s.name, s.pred});
-    }
-    inorderSets(opts, n->stright, out);
 }
 
 }  // namespace
@@ -148,7 +143,7 @@ std::string showstrlist(const Symtree& t, const std::vector<std::string>& names)
     return os.str();
 }
 
-void showsymtree(std::ostream& out, const Symtree& t) { dump(out, t, 0); }
+void showsymtree(std::ostream& out, const Symtree& t) { dump(out, t); }
 
 std::string showsymtree(const Symtree& t) {
     std::ostringstream os;
@@ -156,9 +151,25 @@ std::string showsymtree(const Symtree& t) {
     return os.str();
 }
 
+void forEachEntry(const Symtree& t, const std::function<void(const Entry&)>& visit) {
+    std::vector<const STNode*> pending;  // nodes whose left subtree is walked, entry not yet visited
+    const STNode* n = t.force().get();
+    while (n || !pending.empty()) {
+        for (; n; n = n->stleft.force().get()) pending.push_back(n);
+        n = pending.back();
+        pending.pop_back();
+        visit(n->stentry);
+        n = n->stright.force().get();
+    }
+}
+
 std::vector<NamedSet> outsetnams(const OptionSet& opts, const Symtree& t) {
     std::vector<NamedSet> out;
-    inorderSets(opts, t, out);
+    forEachEntry(t, [&](const Entry& e) {
+        if (e.isCourse()) return;
+        const SS& s = e.set();
+        if (s.pub || opts(Options::PowerUser)) out.push_back(NamedSet{s.name, s.pred});
+    });
     return out;
 }
 

@@ -5,6 +5,7 @@
 // The table is an immutable value; inserting gives a new table sharing every untouched subtree.
 // Insertion is computed on demand: a clash is reported when the part of the tree where it lies is
 // first examined.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -57,6 +58,10 @@ std::string showstrlist(const Symtree& t, const std::vector<std::string>& names)
 // The dump: one line per entry and per empty subtree, in pre-order, two blanks per level.
 void showsymtree(std::ostream& out, const Symtree& t);
 std::string showsymtree(const Symtree& t);
+
+// Calls visit for every entry in ascending name order (left subtree, entry, right subtree). The
+// walk keeps its own stack, so a table as deep as it has entries needs no call per level.
+void forEachEntry(const Symtree& t, const std::function<void(const Entry&)>& visit);
 
 // The visible named sets in ascending name order (hidden ones only in power-user mode).
 std::vector<NamedSet> outsetnams(const OptionSet& opts, const Symtree& t);

@@ -51,36 +51,63 @@ std::string encodeUtf8(char32_t cp) {
     return r;
 }
 
-std::string showString(std::string_view text) {
+namespace {
+
+// The one escaper of quoted texts: hands each piece of the quoted form to emit, in order.
+template <class Emit>
+void escapeQuoted(std::string_view text, Emit emit) {
     static const char* const mnemonics[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",
                                               "b",   "t",   "n",   "v",   "f",   "r",   "SO",  "SI",
                                               "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
                                               "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
     std::vector<char32_t> cps = decodeUtf8(text);
-    std::string out = "\"";
+    emit("\"");
     for (std::size_t i = 0; i < cps.size(); ++i) {
         char32_t c = cps[i];
         char32_t next = i + 1 < cps.size() ? cps[i + 1] : 0;
         if (c == '"') {
-            out += "\\\"";
+            emit("\\\"");
         } else if (c == '\\') {
-            out += "\\\\";
+            emit("\\\\");
         } else if (c >= 32 && c <= 126) {
-            out += static_cast<char>(c);
+            const char ch = static_cast<char>(c);
+            emit(std::string_view(&ch, 1));
         } else if (c == 127) {
-            out += "\\DEL";
+            emit("\\DEL");
         } else if (c > 127) {
-            out += "\\" + std::to_string(static_cast<unsigned long>(c));
+            emit("\\");
+            emit(std::to_string(static_cast<unsigned long>(c)));
             // A digit right after the number would otherwise read as part of it.
-            if (next >= '0' && next <= '9') out += "\\&";
+            if (next >= '0' && next <= '9') emit("\\&");
         } else {
-            out += "\\";
-            out += mnemonics[c];
-            if (c == 14 && next == 'H') out += "\\&";  // "\SOH" would read as one character
+            emit("\\");
+            emit(mnemonics[c]);
+            if (c == 14 && next == 'H') emit("\\&");  // "\SOH" would read as one character
         }
     }
-    out += "\"";
+    emit("\"");
+}
+
+}  // namespace
+
+std::string showString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    escapeQuoted(text, [&out](std::string_view piece) { out += piece; });
     return out;
+}
+
+void quotetext(std::ostream& out, std::string_view text) {
+    escapeQuoted(text, [&out](std::string_view piece) { out << piece; });
+}
+
+void quotelist(std::ostream& out, const std::vector<std::string>& texts) {
+    out << "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i) out << ",";
+        quotetext(out, texts[i]);
+    }
+    out << "]";
 }
 
 std::string showInt(std::int64_t n, bool parenthesise) {

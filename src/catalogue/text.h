@@ -12,6 +12,10 @@ namespace vt {
 // outside ASCII is written as one code (\233); a byte that is not valid UTF-8 is taken as the
 // code of that byte.
 std::string showString(std::string_view text);
+// The same form written to a destination piece by piece.
+void quotetext(std::ostream& out, std::string_view text);
+// "[" + the quoted form of each text, joined by "," + "]" ("[]" for none), written to out.
+void quotelist(std::ostream& out, const std::vector<std::string>& texts);
 
 // Decimal; when parenthesise is set a negative number is written in parentheses, as where a
 // number stands as an argument ("Just (-5)", a negative year in a term).
