@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "reports/closure.h"
-#include "reports/help.h"
 #include "reports/listings.h"
 #include "reports/presets_report.h"
 #include "reports/relations.h"
@@ -17,6 +16,8 @@ std::optional<NewFile> getinfohandle(const OptionSet& opts, const std::string& b
     screen << "replace default report file name (" << uniqfname(wanted)
            << ": enter new name; or newline to retain)? " << std::flush;
     const std::string answer = getLine(in);
+    // The default is made unique again as the file is created, so a file that appeared while
+    // the question waited moves it on to the next number instead of being replaced.
     NewFile file = createUniqueFile(answer.empty() ? wanted : answer);
     std::ostream& out = *file.stream;
     out << "Saving info-only report to: " << file.name << "\n";
@@ -25,30 +26,20 @@ std::optional<NewFile> getinfohandle(const OptionSet& opts, const std::string& b
     return file;
 }
 
-InfoRun inforun(Input& in, std::ostream& screen, const RunFacts& f) {
-    std::optional<NewFile> file = getinfohandle(f.opts, f.basename, in, screen);
-    if (f.opts(Options::Help)) dhelp(screen);
-    if (file) dhelp(*file->stream);
-    if (f.opts(Options::Verbose)) outparams(screen, f);
-    if (file) outparams(*file->stream, f);
-    if (!file) return InfoRun::NotInfoOnly;
-
-    std::ostream& out = *file->stream;
-    outreqs(out, f.builtin, f.run, f.table, f.opts);
-    out.flush();
-    if (!outschemata(out, screen, f.table, f.presets, f.builtin, f.run, f.opts, f.scriptName)) {
-        out.flush();
-        return InfoRun::ScriptError;
-    }
-    out.flush();
-    outlistings(out, f.visibleSets, f.builtin);
-    out.flush();
-    relsummary(out, f.table);
-    out.flush();
-    dsymtab(out, f.opts, f.table);
-    prioclosure(out, f.builtin);
-    out.flush();
-    return InfoRun::Done;
+bool infosections(std::ostream& file, std::ostream& screen, const RunFacts& f) {
+    outreqs(file, f.builtin, f.run, f.table, f.opts);
+    file.flush();
+    const bool listed = outschemata(file, screen, f.table, f.presets, f.builtin, f.run, f.opts, f.scriptName);
+    file.flush();
+    if (!listed) return false;
+    outlistings(file, f.visibleSets, f.builtin);
+    file.flush();
+    relsummary(file, f.table);
+    file.flush();
+    dsymtab(file, f.opts, f.table);
+    prioclosure(file, f.builtin);
+    file.flush();
+    return true;
 }
 
 }  // namespace vt
