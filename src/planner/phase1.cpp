@@ -71,55 +71,41 @@ namespace {
 
 constexpr const char* kWhere = "g1plantsH";
 
-// The state of one call, shared by the nodes it builds and by their children's calls.
-struct G1Call {
-    HPRef hp;
-    OptionSet opts;
-    Courses prioverse;
-    std::int64_t secAllowance = 0;
-    ChoiceSems choiceSems;
-    Courses prior1;
-    Courses lastCourses;
-    std::int64_t creditSoFar = 0;
-    Sofars xsofars;
-    Sofars ruleSofars;
-    When sem;
-    std::int64_t semsLeft = 0;
-    Courses gen1Commitments;
-    std::int64_t commitCredit = 0;
-};
-using G1CallRef = std::shared_ptr<const G1Call>;
 
 PPlants single(PPlant p) { return PPlants::cons(std::move(p), PPlants()); }
 
-// The children of the node built for the term choice (cs, k): the next term's alternatives
-// without the futile ones, or the marker of a dead end in debug runs.
-PPlants nodeKids(const G1CallRef& call, const Courses& cs, std::int64_t k) {
-    return PPlants::defer([call, cs, k]() -> PPlants {
-        const G1Call& c = *call;
+// The inputs of the next term's call below the term choice (cs, k), computed when first needed.
+Lazy<G1StateRef> nextCall(const G1StateRef& call, const Courses& cs, std::int64_t k) {
+    return lazy([call, cs, k]() -> G1StateRef {
+        const G1State& c = *call;
         const SetLimits& lims = c.hp->setlims;
-        Courses prior = c.prior1;
-        prior.reserve(prior.size() + cs.size() + 1);
-        prior.insert(prior.end(), cs.begin(), cs.end());
-        prior.push_back(Dummy("", "", k, Lazy<Courses>(Courses{})));
-        Courses commitsLeft = diffCourses(c.gen1Commitments, cs);
-        std::int64_t scheduledCredit = credits(diffCourses(c.gen1Commitments, commitsLeft));
-        PPlants next = g1plantsH(
-            c.hp, c.opts, {remincs(c.prioverse, cs), checkedSub(c.secAllowance, k, kWhere)}, c.choiceSems.rest(),
-            std::move(prior), cs, checkedAdd(checkedAdd(c.creditSoFar, credits(cs), kWhere), k, kWhere),
-            xsofarspp(c.xsofars, lims, cs), xsofarspp(c.ruleSofars, lims, diffCourses(cs, c.gen1Commitments)),
-            nsy(c.hp->semseq, c.sem), c.semsLeft - 1, std::move(commitsLeft),
-            checkedSub(c.commitCredit, scheduledCredit, kWhere));
-        PPlants kept = filter(std::move(next), [](const PPlant& p) { return !futilePP(p); });
-        if (c.opts(Options::Debug) && kept.isEmpty()) return single(mkBadPPlant(g1reason::kNoSubPPs));
-        return kept;
+        auto next = std::make_shared<G1State>();
+        next->hp = c.hp;
+        next->opts = c.opts;
+        next->prioverse = remincs(c.prioverse, cs);
+        next->secAllowance = checkedSub(c.secAllowance, k, kWhere);
+        next->choiceSems = c.choiceSems.rest();
+        next->prior1.reserve(c.prior1.size() + cs.size() + 1);
+        next->prior1.insert(next->prior1.end(), c.prior1.begin(), c.prior1.end());
+        next->prior1.insert(next->prior1.end(), cs.begin(), cs.end());
+        next->prior1.push_back(Dummy("", "", k, Lazy<Courses>(Courses{})));
+        next->lastCourses = cs;
+        next->creditSoFar = checkedAdd(checkedAdd(c.creditSoFar, credits(cs), kWhere), k, kWhere);
+        next->xsofars = xsofarspp(c.xsofars, lims, cs);
+        next->ruleSofars = xsofarspp(c.ruleSofars, lims, diffCourses(cs, c.gen1Commitments));
+        next->sem = nsy(c.hp->semseq, c.sem);
+        next->semsLeft = c.semsLeft - 1;
+        next->gen1Commitments = diffCourses(c.gen1Commitments, cs);
+        std::int64_t scheduledCredit = credits(diffCourses(c.gen1Commitments, next->gen1Commitments));
+        next->commitCredit = checkedSub(c.commitCredit, scheduledCredit, kWhere);
+        return next;
     });
 }
 
 // The term choices of the call as nodes, in the order of the choices.
-PPlants expand(const G1CallRef& call, const Courses& termCourses, const Courses& nextsDue, const Courses& uchoice,
+PPlants expand(const G1StateRef& call, const Courses& termCourses, const Courses& nextsDue, const Courses& uchoice,
                const Courses& uchoice1, const Counts& uchoiceMutex) {
-    const G1Call& c = *call;
+    const G1State& c = *call;
     const SetLimits& lims = c.hp->setlims;
     std::int64_t nullCredit = 0;
     for (const Course& t : termCourses)
@@ -139,18 +125,19 @@ PPlants expand(const G1CallRef& call, const Courses& termCourses, const Courses&
     Lazy<std::string> label(std::string{});
     if (c.opts(Options::Debug))
         label = lazy([call]() -> std::string {
-            const G1Call& cc = *call;
+            const G1State& cc = *call;
             return "Priority Sets: " + showIntList(phase::shortfalls(prionamed(*cc.hp), cc.hp->setlims, cc.xsofars));
         });
 
     return map(std::move(choices), [call, label](const Choice1& ch) {
-        return mkPPlant(label, ch.first, ch.second, nodeKids(call, ch.first, ch.second));
+        Lazy<G1StateRef> next = nextCall(call, ch.first, ch.second);
+        return mkPPlant(label, ch.first, ch.second, PPlants::defer([next] { return g1kids(next.force()); }), next);
     });
 }
 
 // The seven tests, in order; the first that holds decides.
-PPlants outcome(const G1CallRef& call) {
-    const G1Call& c = *call;
+PPlants outcome(const G1StateRef& call) {
+    const G1State& c = *call;
     const HP& hp = *c.hp;
 
     Courses termCourses = c.choiceSems.firstCourses();
@@ -190,10 +177,20 @@ PPlants outcome(const G1CallRef& call) {
 
 }  // namespace
 
+PPlants g1level(const G1StateRef& s) {
+    return PPlants::defer([s]() { return outcome(s); });
+}
+
+PPlants g1kids(const G1StateRef& s) {
+    PPlants kept = filter(g1level(s), [](const PPlant& p) { return !futilePP(p); });
+    if (s->opts(Options::Debug) && kept.isEmpty()) return single(mkBadPPlant(g1reason::kNoSubPPs));
+    return kept;
+}
+
 PPlants g1plantsH(HPRef hp, OptionSet opts, std::pair<Courses, std::int64_t> pool, ChoiceSems choiceSems,
                   Courses prior1, Courses lastCourses, std::int64_t creditSoFar, Sofars xsofars, Sofars ruleSofars,
                   When sem, std::int64_t semsLeft, Courses gen1Commitments, std::int64_t commitCredit) {
-    auto call = std::make_shared<G1Call>();
+    auto call = std::make_shared<G1State>();
     call->hp = std::move(hp);
     call->opts = opts;
     call->prioverse = std::move(pool.first);
@@ -208,8 +205,7 @@ PPlants g1plantsH(HPRef hp, OptionSet opts, std::pair<Courses, std::int64_t> poo
     call->semsLeft = semsLeft;
     call->gen1Commitments = std::move(gen1Commitments);
     call->commitCredit = commitCredit;
-    G1CallRef ref = std::move(call);
-    return PPlants::defer([ref]() { return outcome(ref); });
+    return g1level(std::move(call));
 }
 
 }  // namespace vt

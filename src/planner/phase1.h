@@ -42,6 +42,9 @@ public:
     Courses firstCourses() const;
     // The set entries (membership tests) of the current term, in order.
     std::vector<CourseSet> firstSets() const;
+    // How many terms of the prescription lie behind (two prescriptions of one run at the same
+    // position are the same).
+    std::size_t position() const { return from_; }
 
 private:
     std::shared_ptr<const std::vector<Term>> terms_;
@@ -60,6 +63,32 @@ inline constexpr const char* kAllowance = "out of secondary allowance in g1plant
 inline constexpr const char* kDuration = "duration limit exceeded in g1plantsH";
 inline constexpr const char* kNoSubPPs = "no valid sub-PPs";
 }  // namespace g1reason
+
+// The inputs of one call: everything the alternatives of a term and the tree below them depend
+// on. Two calls of one run with equal inputs have equal results.
+struct G1State {
+    HPRef hp;
+    OptionSet opts;
+    Courses prioverse;
+    std::int64_t secAllowance = 0;
+    ChoiceSems choiceSems;
+    Courses prior1;
+    Courses lastCourses;
+    std::int64_t creditSoFar = 0;
+    Sofars xsofars;
+    Sofars ruleSofars;
+    When sem;
+    std::int64_t semsLeft = 0;
+    Courses gen1Commitments;
+    std::int64_t commitCredit = 0;
+};
+using G1StateRef = std::shared_ptr<const G1State>;
+
+// The alternatives of the call (what g1plantsH returns for its inputs).
+PPlants g1level(const G1StateRef& s);
+// The children of a node whose next term has these inputs: the alternatives without the futile
+// ones, or the marker of a dead end in debug runs.
+PPlants g1kids(const G1StateRef& s);
 
 // The alternatives of the study term sem for one partial plan.
 //   pool = (prioverse, secAllowance): the courses still open to this phase's term choices, and

@@ -9,6 +9,7 @@
 #include "catalogue/helpers.h"
 #include "catalogue/text.h"
 #include "core/checked.h"
+#include "core/failure.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
 #include "planner/terms.h"
@@ -52,25 +53,10 @@ namespace {
 
 constexpr const char* kWhere = "g12plants";
 
-struct G12Call {
-    HPRef hp;
-    OptionSet opts;
-    Courses secoverse;
-    ChoiceSems choiceSems;
-    Courses prior12;
-    Courses lastCourses;
-    std::int64_t creditSoFar = 0;
-    Sofars xsofars;
-    Sofars ruleSofars;
-    When sem;
-    PPlants pps;
-    Courses commitments;
-};
-using G12CallRef = std::shared_ptr<const G12Call>;
 
 // The values of the term, computed once per call and shared by every node of the level.
 struct G12Term {
-    G12CallRef call;
+    G12StateRef call;
     std::vector<CourseSet> termSets;
     Courses nextsDue;
     Courses uchoice;
@@ -95,32 +81,45 @@ std::string limitLabel(const SetLimits& lims, const Sofars& xs, const Sofars& rs
 
 // One child of an expanded node: the courses x of the term and the final trees of the next term
 // over the node's partial-plan children.
-Plant child(const G12TermRef& term, const PPlants& ppkids, const Courses& x) {
-    const G12Call& c = *term->call;
+Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
+    const G12State& c = *term->call;
     Lazy<std::string> msg(std::string{});
     if (c.opts(Options::Debug))
         msg = lazy([term, x]() -> std::string {
-            const G12Call& cc = *term->call;
+            const G12State& cc = *term->call;
             const SetLimits& lims = cc.hp->setlims;
             Sofars xs = xsofarspp(cc.xsofars, lims, x);
             Sofars rs = xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments));
             return "Partitions: " + showIntList(term->shortfalls) + "\n" + "Limited Sets: " + limitLabel(lims, xs, rs);
         });
-    G12CallRef call = term->call;
-    Plants kids = Plants::defer([call, ppkids, x]() {
-        const G12Call& cc = *call;
+    G12StateRef call = term->call;
+    auto next = std::make_shared<NextLevel>();
+    next->g12 = lazy([call, x]() -> G12StateRef {
+        const G12State& cc = *call;
         const SetLimits& lims = cc.hp->setlims;
-        return g12plants(cc.hp, cc.opts, remincs(cc.secoverse, x), cc.choiceSems.rest(),
-                         concatCourses(cc.prior12, x), x, checkedAdd(cc.creditSoFar, credits(x), kWhere),
-                         xsofarspp(cc.xsofars, lims, x), xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments)),
-                         nsy(cc.hp->semseq, cc.sem), ppkids, diffCourses(cc.commitments, x));
+        auto s = std::make_shared<G12State>();
+        s->hp = cc.hp;
+        s->opts = cc.opts;
+        s->secoverse = remincs(cc.secoverse, x);
+        s->choiceSems = cc.choiceSems.rest();
+        s->prior12 = concatCourses(cc.prior12, x);
+        s->lastCourses = x;
+        s->creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
+        s->xsofars = xsofarspp(cc.xsofars, lims, x);
+        s->ruleSofars = xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments));
+        s->sem = nsy(cc.hp->semseq, cc.sem);
+        s->commitments = diffCourses(cc.commitments, x);
+        return s;
     });
-    return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids));
+    next->pps = ppkids(ppnode);
+    next->g1 = ppnode->next;
+    Plants kids = Plants::defer([next]() { return g12level(next->g12.force(), next->pps); });
+    return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids), std::move(next));
 }
 
 // A partial-plan node with children: the term completed in every admissible way.
 Plants expand(const G12TermRef& term, const PPlant& node) {
-    const G12Call& c = *term->call;
+    const G12State& c = *term->call;
     const HP& hp = *c.hp;
     Courses base = ppcourses(node);
     base.insert(base.end(), term->uchoice2.begin(), term->uchoice2.end());
@@ -136,12 +135,11 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
     Seq<Courses> passing = filter(std::move(cands), [term](const Courses& cand) {
         return setsCovered(term->termSets, diffCourses(cand, term->uchoice));
     });
-    PPlants below = ppkids(node);
-    return map(std::move(passing), [term, below](const Courses& x) { return child(term, below, x); });
+    return map(std::move(passing), [term, node](const Courses& x) { return child(term, node, x); });
 }
 
 // The end of a complete partial plan: the set limits and the commitments decide.
-Plants endOfPlan(const G12Call& c) {
+Plants endOfPlan(const G12State& c) {
     const SetLimits& lims = c.hp->setlims;
     auto [minima, maxima] = xnowok(lims, c.xsofars);
     if (!minima && !maxima) return single(mkBadPlant(g12reason::kBothLimits));
@@ -168,10 +166,10 @@ Plants contribution(const G12TermRef& term, const PPlant& node) {
     return expand(term, node);
 }
 
-Plants level(const G12CallRef& call) {
-    const G12Call& c = *call;
+Plants level(const G12StateRef& call, const PPlants& pps) {
+    const G12State& c = *call;
     // 1. Nothing to follow.
-    if (c.pps.isEmpty()) return Plants();
+    if (pps.isEmpty()) return Plants();
     const HP& hp = *c.hp;
 
     auto term = std::make_shared<G12Term>();
@@ -198,15 +196,25 @@ Plants level(const G12CallRef& call) {
 
     // 3. The contributions of the nodes, in order, as the consumer asks for them.
     G12TermRef t = std::move(term);
-    return concatAll(map(c.pps, [t](const PPlant& node) { return contribution(t, node); }));
+    return concatAll(map(pps, [t](const PPlant& node) { return contribution(t, node); }));
 }
 
 }  // namespace
 
+Plants g12level(const G12StateRef& s, PPlants pps) {
+    return Plants::defer([s, pps = std::move(pps)]() { return level(s, pps); });
+}
+
+Plants freshLevel(const NextLevel& n) {
+    const G1StateRef& g1 = n.g1.force();
+    if (!g1) throw Fatal("partial plans without their inputs in freshLevel");
+    return g12level(n.g12.force(), g1kids(g1));
+}
+
 Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceSems, Courses prior12,
                  Courses lastCourses, std::int64_t creditSoFar, Sofars xsofars, Sofars ruleSofars, When sem,
                  PPlants pps, Courses commitments) {
-    auto call = std::make_shared<G12Call>();
+    auto call = std::make_shared<G12State>();
     call->hp = std::move(hp);
     call->opts = opts;
     call->secoverse = std::move(secoverse);
@@ -217,10 +225,8 @@ Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceS
     call->xsofars = std::move(xsofars);
     call->ruleSofars = std::move(ruleSofars);
     call->sem = std::move(sem);
-    call->pps = std::move(pps);
     call->commitments = std::move(commitments);
-    G12CallRef ref = std::move(call);
-    return Plants::defer([ref]() { return level(ref); });
+    return g12level(std::move(call), std::move(pps));
 }
 
 }  // namespace vt

@@ -33,6 +33,38 @@ inline constexpr const char* kMaxima = "result doesn't make set limits (maxima)"
 inline constexpr const char* kCommitments = "commitments still somehow not satisfied";
 }  // namespace g12reason
 
+// The inputs of one call besides the partial-plan nodes it expands. Two calls of one run with
+// equal inputs over equal partial plans have equal results.
+struct G12State {
+    HPRef hp;
+    OptionSet opts;
+    Courses secoverse;
+    ChoiceSems choiceSems;
+    Courses prior12;
+    Courses lastCourses;
+    std::int64_t creditSoFar = 0;
+    Sofars xsofars;
+    Sofars ruleSofars;
+    When sem;
+    Courses commitments;
+};
+using G12StateRef = std::shared_ptr<const G12State>;
+
+// The level below a final-plan node: its inputs, the partial plans it expands as the tree holds
+// them, and the inputs of the primary call that produced those (none when they were pruned), from
+// which they can be produced afresh.
+struct NextLevel {
+    Lazy<G12StateRef> g12;
+    PPlants pps;
+    Lazy<G1StateRef> g1;
+};
+
+// The final plan nodes of the call (what g12plants returns for its inputs).
+Plants g12level(const G12StateRef& s, PPlants pps);
+// The level below afresh: the same nodes, generated anew without touching the cells of the tree
+// that holds the node. Needs the primary call's inputs.
+Plants freshLevel(const NextLevel& n);
+
 // The final plan nodes of the study term sem for one path.
 //   secoverse: the courses still available to this phase
 //   prior12: prior study, then the courses of every term already planned on this path

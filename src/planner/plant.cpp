@@ -24,13 +24,16 @@ const PPlantRec& need(const PPlant& p, PPlantKind k, const char* field) {
 
 // ---- construction and fields ----------------------------------------------------------------------
 
-Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids) {
+Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
+              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below) {
     auto r = std::make_shared<PlantRec>();
     r->kind = PlantKind::Plant;
     r->flag = std::move(pflag);
     r->msg = std::move(pmsg);
     r->courses = std::move(pcourses);
     r->kids = std::move(pkids);
+    r->next = std::move(next);
+    r->below = std::move(below);
     return Plant(std::move(r));
 }
 
@@ -67,13 +70,15 @@ const SetTriples& esets(const Plant& p) { return need(p, PlantKind::EndPlant, "e
 const std::string& reason(const Plant& p) { return need(p, PlantKind::BadPlant, "reason").reason; }
 const Plant& suspended(const Plant& p) { return need(p, PlantKind::SPlant, "suspended").suspended; }
 
-PPlant mkPPlant(Lazy<std::string> pplabel, Courses ppcourses, std::int64_t ppunspec, PPlants ppkids) {
+PPlant mkPPlant(Lazy<std::string> pplabel, Courses ppcourses, std::int64_t ppunspec, PPlants ppkids,
+                Lazy<std::shared_ptr<const G1State>> next) {
     auto r = std::make_shared<PPlantRec>();
     r->kind = PPlantKind::PPlant;
     r->label = std::move(pplabel);
     r->courses = std::move(ppcourses);
     r->unspec = ppunspec;
     r->kids = std::move(ppkids);
+    r->next = std::move(next);
     return PPlant(std::move(r));
 }
 
@@ -203,7 +208,9 @@ bool eqPlant(const Plant& x, const Plant& y) {
 Plant falsify(const Plant& p) {
     switch (p.kind()) {
         case PlantKind::Plant:
-            return mkPlant(false, p->msg, p->courses, map(p->kids, [](const Plant& k) { return falsify(k); }));
+            // The tree below keeps its shape, so a count below it is still the state's own.
+            return mkPlant(false, p->msg, p->courses, map(p->kids, [](const Plant& k) { return falsify(k); }), p->next,
+                           p->below);
         case PlantKind::EndPlant:
             return mkEndPlant(false, p->credit, p->sets);
         case PlantKind::BadPlant:
@@ -220,6 +227,7 @@ std::int64_t numplant(bool validatedOnly, std::int64_t n, const Plant& p) {
     switch (p.kind()) {
         case PlantKind::Plant:
             if (validatedOnly && !pflag(p)) return n;
+            if (p->below) return n + p->below->nodes(validatedOnly) + 1;
             return numplants(validatedOnly, n, p->kids) + 1;
         case PlantKind::SPlant:
             return n + 1;
@@ -232,6 +240,18 @@ std::int64_t numplant(bool validatedOnly, std::int64_t n, const Plant& p) {
 
 std::int64_t numplants(bool validatedOnly, std::int64_t n, const Plants& ps) {
     for (const Plant& p : ps) n = numplant(validatedOnly, n, p);
+    return n;
+}
+
+std::int64_t numvalidplans(const Plants& ps) {
+    std::int64_t n = 0;
+    for (const Plant& p : ps) {
+        if (isEndPlant(p)) {
+            if (eflag(p)) ++n;
+        } else if (isPlant(p) && pflag(p)) {
+            n += p->below ? p->below->validPlans() : numvalidplans(p->kids);
+        }
+    }
     return n;
 }
 

@@ -20,6 +20,10 @@
 
 namespace vt {
 
+struct G1State;
+struct NextLevel;
+class BelowAnswers;
+
 // The figures of one named set for a list of courses: set name, credit, names of the members.
 struct SetTriple {
     std::string name;
@@ -56,6 +60,8 @@ using Plants = Seq<Plant>;
 //   EndPlant: flag (eflag), credit (ecredit), sets (esets)
 //   BadPlant: reason
 //   SPlant:   suspended
+// A Plant node of the final phase also knows the inputs of the level below it (next), and a
+// validated one how to answer for the tree below it without growing its own children (below).
 struct PlantRec {
     PlantKind kind = PlantKind::Plant;
     Lazy<bool> flag{false};
@@ -66,11 +72,24 @@ struct PlantRec {
     Lazy<SetTriples> sets{SetTriples{}};
     std::string reason;
     Plant suspended;
+    std::shared_ptr<const NextLevel> next;
+    std::shared_ptr<const BelowAnswers> below;
+};
+
+// The counts below a validated node, answered from the state of the level below it.
+class BelowAnswers {
+public:
+    virtual ~BelowAnswers() = default;
+    // The Plant nodes below the node, as numplants counts them.
+    virtual std::int64_t nodes(bool validatedOnly) const = 0;
+    // The complete plans below the node whose end node is valid.
+    virtual std::int64_t validPlans() const = 0;
 };
 
 inline PlantKind Plant::kind() const { return rec_->kind; }
 
-Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids);
+Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
+              std::shared_ptr<const NextLevel> next = nullptr, std::shared_ptr<const BelowAnswers> below = nullptr);
 Plant mkEndPlant(Lazy<bool> eflag, std::int64_t ecredit, Lazy<SetTriples> esets);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant suspended);
@@ -118,12 +137,15 @@ using SetCredits = std::vector<std::pair<std::string, std::int64_t>>;
 //   PPlant:    label (pplabel), courses (ppcourses), unspec (ppunspec), kids (ppkids)
 //   EndPPlant: credit (ppcredit), sets (ppsets)
 //   BadPPlant: reason
+// A PPlant node of the primary phase also knows the inputs of the call for its next term (next;
+// none for a node rebuilt by pruning, whose children are no longer that call's).
 struct PPlantRec {
     PPlantKind kind = PPlantKind::PPlant;
     Lazy<std::string> label{std::string()};
     Courses courses;
     std::int64_t unspec = 0;
     PPlants kids;
+    Lazy<std::shared_ptr<const G1State>> next{std::shared_ptr<const G1State>()};
     std::int64_t credit = 0;
     SetCredits sets;
     std::string reason;
@@ -131,7 +153,8 @@ struct PPlantRec {
 
 inline PPlantKind PPlant::kind() const { return rec_->kind; }
 
-PPlant mkPPlant(Lazy<std::string> pplabel, Courses ppcourses, std::int64_t ppunspec, PPlants ppkids);
+PPlant mkPPlant(Lazy<std::string> pplabel, Courses ppcourses, std::int64_t ppunspec, PPlants ppkids,
+                Lazy<std::shared_ptr<const G1State>> next = std::shared_ptr<const G1State>());
 PPlant mkEndPPlant(std::int64_t ppcredit, SetCredits ppsets);
 PPlant mkBadPPlant(std::string reason);
 
@@ -170,8 +193,12 @@ std::pair<bool, Plant> pfalsify(const std::pair<bool, Plant>& p);
 // True for a PPlant without children or whose only child is a BadPPlant (looks at two at most).
 bool futilePP(const PPlant& p);
 
+// n plus the Plant nodes of the tree (validatedOnly: only those flagged, and nothing below an
+// unflagged one). A validated node answers for the tree below it from its level's state.
 std::int64_t numplant(bool validatedOnly, std::int64_t n, const Plant& p);
 std::int64_t numplants(bool validatedOnly, std::int64_t n, const Plants& ps);
+// The complete plans of the tree whose end node is valid (nothing below an unflagged node).
+std::int64_t numvalidplans(const Plants& ps);
 
 // Whether xs is an ordered subsequence of ys (eqCourse).
 bool subseq(const Courses& xs, const Courses& ys);

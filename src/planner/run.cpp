@@ -12,6 +12,7 @@
 #include "planner/problems.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
+#include "planner/statetables.h"
 #include "planner/validate.h"
 
 namespace vt {
@@ -310,8 +311,13 @@ const Plants& PlanRun::phase2Plants() const {
 const Plants& PlanRun::validPlants() const {
     return memo(valid_, [&] {
         const HPRef& hp = runParams();
-        return vnodes(vplantsH(hp, in_.opts, hp->threshold, 0, std::make_shared<const Courses>(rulePriors()),
-                               in_.symtab, phase2Plants()));
+        // Pruned partial plans are no longer what their primary call returns, so they cannot be
+        // produced afresh for the tables; such a run validates with the plain search.
+        const bool pruned = in_.opts(Options::Longests) && in_.opts(Options::PowerUser);
+        ValidationRef v = pruned ? std::make_shared<const Validation>(
+                                       Validation{hp, in_.opts, hp->threshold, in_.symtab, nullptr, false})
+                                 : tabledValidation(hp, in_.opts, hp->threshold, in_.symtab);
+        return vnodes(vplantsH(v, 0, std::make_shared<const Courses>(rulePriors()), phase2Plants()));
     });
 }
 

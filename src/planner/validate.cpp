@@ -5,12 +5,10 @@
 #include "core/interrupt.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
+#include "planner/statetables.h"
 
 namespace vt {
 
-namespace {
-
-// True at the first alternative whose flag is set (a depth-first search for one valid plan).
 bool anyValid(const VPairs& kids) {
     for (VPairs s = kids; auto* n = s.node(); s = n->tail) {
         pollInterrupt();
@@ -18,8 +16,6 @@ bool anyValid(const VPairs& kids) {
     }
     return false;
 }
-
-}  // namespace
 
 CoursePath::Link::~Link() {
     // Let go of a long path one link after the other instead of one nested destructor per link.
@@ -47,16 +43,25 @@ Plants vnodes(VPairs pairs) {
     return map(std::move(pairs), [](const VPair& p) { return p.node; });
 }
 
-VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,
-              Symtree symtab, const Plant& node) {
+VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, const Plant& node) {
     switch (node.kind()) {
         case PlantKind::Plant: {
             Lazy<std::string> ownMsg = node->msg;
+            // The tables answer for the level below when they can produce it afresh.
+            const bool tabled = v->tables && node->next;
             if (node->courses.empty()) {
-                const std::int64_t limit = static_cast<std::int64_t>(hp->semseq.size()) - 1;
+                const std::int64_t limit = static_cast<std::int64_t>(v->hp->semseq.size()) - 1;
                 const bool tooMany = nulls >= limit;
-                VPairs vkids = vplantsH(hp, opts, threshold, nulls + 1, sofar, symtab, node->kids);
-                Lazy<bool> flag = tooMany ? Lazy<bool>(false) : Lazy<bool>([vkids] { return anyValid(vkids); });
+                VPairs vkids = vplantsH(v, nulls + 1, sofar, node->kids);
+                std::shared_ptr<const BelowAnswers> below;
+                Lazy<bool> flag(false);
+                if (tabled) {
+                    auto answers = levelAnswers(v, node->next, nulls + 1, Lazy<CoursesRef>(sofar));
+                    below = answers;
+                    if (!tooMany) flag = Lazy<bool>([answers] { return answers->valid(); });
+                } else if (!tooMany) {
+                    flag = Lazy<bool>([vkids] { return anyValid(vkids); });
+                }
                 Lazy<std::string> msg([tooMany, vkids, ownMsg]() -> std::string {
                     if (tooMany) return "too many null semesters in vplantH";
                     if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of null semester)";
@@ -67,21 +72,31 @@ VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nul
                     if (flag.force()) return nodes;
                     return map(nodes, [](const Plant& k) { return falsify(k); });
                 });
-                return VPair{flag, mkPlant(flag, std::move(msg), Courses{}, std::move(kids))};
+                return VPair{flag, mkPlant(flag, std::move(msg), Courses{}, std::move(kids), node->next, below)};
             }
             const Courses& own = node->courses;
+            Lazy<CoursesRef> below([sofar, node]() -> CoursesRef { return sofar.then(node->courses); });
             Plants alternatives = node->kids;
-            VPairs vkids = VPairs::defer([=] {
-                return vplantsH(hp, opts, threshold, 0, sofar.then(own), symtab, alternatives);
-            });
-            Lazy<bool> flag([vkids] { return anyValid(vkids); });
+            VPairs vkids = VPairs::defer([v, below, alternatives] { return vplantsH(v, 0, below.force(), alternatives); });
+            std::shared_ptr<const BelowAnswers> answersBelow;
+            Lazy<bool> flag(false);
+            if (tabled) {
+                auto answers = levelAnswers(v, node->next, 0, below);
+                answersBelow = answers;
+                flag = Lazy<bool>([answers] { return answers->valid(); });
+            } else {
+                flag = Lazy<bool>([vkids] { return anyValid(vkids); });
+            }
             Lazy<std::string> msg([vkids, ownMsg]() -> std::string {
                 if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
                 return ownMsg.force();
             });
-            return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids))};
+            return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids), node->next, answersBelow)};
         }
         case PlantKind::EndPlant: {
+            HPRef hp = v->hp;
+            OptionSet opts = v->opts;
+            Symtree symtab = v->symtab;
             Lazy<Courses> plan([sofar] { return sofar.flat(); });
             Lazy<bool> verdict([hp, plan] { return hp->valid(plan.force()); });
             Lazy<SetTriples> sets([opts, symtab, plan] { return outsets(opts, symtab, plan.force()); });
@@ -95,13 +110,29 @@ VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nul
     throw Fatal("weird Plant in vplantH: " + showPlant(node));
 }
 
-VPairs vplantsH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,
-                Symtree symtab, Plants alternatives) {
-    VPairs validated = map(std::move(alternatives), [=](const Plant& p) {
-        return vplantH(hp, opts, threshold, nulls, sofar, symtab, p);
+VPairs vplantsH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, Plants alternatives) {
+    VPairs validated = map(std::move(alternatives), [v, nulls, sofar](const Plant& p) {
+        return vplantH(v, nulls, sofar, p);
     });
     VPairs kept = filter(std::move(validated), [](const VPair& p) { return !isBadP(p.node); });
-    return vthreshs(threshold, std::move(kept));
+    return vthreshs(v->threshold, std::move(kept));
+}
+
+namespace {
+ValidationRef plain(HPRef hp, OptionSet opts, std::int64_t threshold, Symtree symtab) {
+    return std::make_shared<const Validation>(Validation{std::move(hp), opts, threshold, std::move(symtab), nullptr});
+}
+}  // namespace
+
+VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,
+              Symtree symtab, const Plant& node) {
+    return vplantH(plain(std::move(hp), opts, threshold, std::move(symtab)), nulls, std::move(sofar), node);
+}
+
+VPairs vplantsH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,
+                Symtree symtab, Plants alternatives) {
+    return vplantsH(plain(std::move(hp), opts, threshold, std::move(symtab)), nulls, std::move(sofar),
+                    std::move(alternatives));
 }
 
 VPairs vthreshs(std::int64_t threshold, VPairs pairs) {

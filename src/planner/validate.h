@@ -5,6 +5,11 @@
 // node's courses validates nothing below it, asking for its flag searches (depth first) for one
 // complete valid plan below it. An interrupted search leaves nothing half computed; asking again
 // resumes it.
+//
+// A planning run validates with state tables (statetables.h): a node's flag and the counts below
+// it are then answered from the state of the level below the node, once per state, on a tree of
+// their own that is let go when the answer is known, so the tree the caller holds grows only
+// where the caller walks. The answers are those of the plain search.
 #include <cstdint>
 #include <memory>
 
@@ -49,14 +54,37 @@ private:
 };
 using CoursesRef = CoursePath;
 
+class StateTables;
+
+// What validation works with besides the path: the run's record and options, the threshold, the
+// symbol table, and the state tables (none for the plain search).
+struct Validation {
+    HPRef hp;
+    OptionSet opts;
+    std::int64_t threshold = 0;
+    Symtree symtab;
+    std::shared_ptr<StateTables> tables;
+    // The nodes belong to a tree that a search built for itself, so the partial plans below them
+    // may be expanded where they are instead of afresh.
+    bool ownTree = false;
+};
+using ValidationRef = std::shared_ptr<const Validation>;
+
+// The plain search.
 VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,
               Symtree symtab, const Plant& node);
 VPairs vplantsH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,
                 Symtree symtab, Plants alternatives);
+// Either search, as the validation says.
+VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, const Plant& node);
+VPairs vplantsH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, Plants alternatives);
 // The list unchanged, or empty when its first alternative carries less than the threshold.
 VPairs vthreshs(std::int64_t threshold, VPairs pairs);
 
 // The nodes of validated pairs (what the navigator walks).
 Plants vnodes(VPairs pairs);
+
+// True at the first alternative whose flag is set (a depth-first search for one valid plan).
+bool anyValid(const VPairs& kids);
 
 }  // namespace vt

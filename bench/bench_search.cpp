@@ -1,0 +1,181 @@
+// The validity search and the counts over the built-in degree program, per preset, with the
+// plain search ("plain") and with the run's state tables ("tables"), in one run:
+//   Flags       the flags of the first 200 top-level alternatives, in order (total time; the
+//               slowest single flag as slowest_ms; flags asked as asked, flagged as valid)
+//   PlansBelow  the valid plans below the first plan's node of term 3, 2 and 1
+//   Nodes       numplants over the whole validated forest (the count mode's figure)
+// Each measurement runs in a process of its own, so peak_MB is its own peak resident memory
+// (including the program's data); one that exceeds its time budget is reported as skipped.
+// Budgets: VELTRANE_BENCH_PLAIN_BUDGET (seconds, default 30), VELTRANE_BENCH_BUDGET (default 120).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "planner/plant.h"
+#include "planner/run.h"
+#include "planner/validate.h"
+#include "programs/preset_run.h"
+
+namespace vt {
+namespace {
+
+constexpr int kFlags = 200;
+
+// The validated forest of a fresh planning run of the preset from "s1" 2024, prepared as the
+// program prepares it.
+Plants forestOf(const std::string& preset, bool tables) {
+    PlanRunInputs in = presets::prepare(preset, When{"s1", 2024});
+    auto run = std::make_shared<PlanRun>(std::move(in));
+    if (tables) return run->validPlants();
+    const HPRef& hp = run->runParams();
+    return vnodes(vplantsH(hp, run->opts(), hp->threshold, 0, std::make_shared<const Courses>(run->rulePriors()),
+                           run->inputs().symtab, run->phase2Plants()));
+}
+
+// The first plan's node of the given term (1 = the first), as the navigator finds it.
+Plant firstPlanNode(Plants level, int term) {
+    for (int d = 1;; ++d) {
+        Plant found;
+        for (Plants s = level; !s.isEmpty(); s = s.tail())
+            if (isPlant(s.head()) && pflag(s.head())) {
+                found = s.head();
+                break;
+            }
+        if (!found || d == term) return found;
+        level = pkids(found);
+    }
+}
+
+// What a measurement reports besides its time.
+struct Figures {
+    std::int64_t value = -1;
+    std::int64_t asked = 0;
+    double slowestMs = 0;
+};
+struct Outcome {
+    bool finished = false;
+    double seconds = 0;
+    double peakMB = 0;
+    Figures figures;
+};
+
+double budget(const char* var, double fallback) {
+    const char* v = std::getenv(var);
+    return v ? std::atof(v) : fallback;
+}
+
+// Runs the measurement in a child process stopped after the budget.
+Outcome inChild(double seconds, const std::function<Figures()>& measure) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(static_cast<unsigned>(std::ceil(seconds)));
+        auto t0 = std::chrono::steady_clock::now();
+        Figures f = measure();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        struct {
+            Figures f;
+            double took;
+        } msg{f, took};
+        if (write(fds[1], &msg, sizeof msg) != static_cast<ssize_t>(sizeof msg)) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    Outcome out;
+    struct {
+        Figures f;
+        double took;
+    } msg{};
+    bool got = read(fds[0], &msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
+    close(fds[0]);
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    out.finished = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.seconds = msg.took;
+    out.figures = msg.f;
+    out.peakMB = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    return out;
+}
+
+void report(benchmark::State& state, const Outcome& o, double limit) {
+    for (auto _ : state) state.SetIterationTime(o.finished ? o.seconds : limit);
+    state.counters["peak_MB"] = o.peakMB;
+    if (!o.finished) {
+        state.SkipWithError(("over the budget of " + std::to_string(static_cast<int>(limit)) + " s").c_str());
+        return;
+    }
+    state.counters["value"] = static_cast<double>(o.figures.value);
+    if (o.figures.asked) state.counters["asked"] = static_cast<double>(o.figures.asked);
+    if (o.figures.slowestMs > 0) state.counters["slowest_ms"] = o.figures.slowestMs;
+}
+
+Figures flags(const std::string& preset, bool tables) {
+    Figures f;
+    f.value = 0;
+    Plants level = forestOf(preset, tables);
+    for (Plants s = level; !s.isEmpty() && f.asked < kFlags; s = s.tail()) {
+        if (!isPlant(s.head())) continue;
+        auto t0 = std::chrono::steady_clock::now();
+        bool flag = pflag(s.head());
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        f.slowestMs = std::max(f.slowestMs, ms);
+        f.value += flag ? 1 : 0;
+        ++f.asked;
+    }
+    return f;
+}
+
+Figures plansBelow(const std::string& preset, bool tables, int term) {
+    Plant node = firstPlanNode(forestOf(preset, tables), term);
+    Figures f;
+    if (node) f.value = numvalidplans(pkids(node));
+    return f;
+}
+
+Figures forestNodes(const std::string& preset, bool tables) {
+    Figures f;
+    f.value = numplants(true, 0, forestOf(preset, tables));
+    return f;
+}
+
+void registerAll() {
+    for (const std::string& preset : presets::names()) {
+        for (bool tables : {false, true}) {
+            const std::string mode = tables ? "tables" : "plain";
+            const double limit =
+                tables ? budget("VELTRANE_BENCH_BUDGET", 120) : budget("VELTRANE_BENCH_PLAIN_BUDGET", 30);
+            auto add = [&](const std::string& name, std::function<Figures()> measure) {
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [measure, limit](benchmark::State& st) {
+                                                 report(st, inChild(limit, measure), limit);
+                                             })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            };
+            add("Flags/" + preset + "/" + mode, [=] { return flags(preset, tables); });
+            for (int term : {3, 2, 1})
+                add("PlansBelow/" + preset + "/term" + std::to_string(term) + "/" + mode,
+                    [=] { return plansBelow(preset, tables, term); });
+            add("Nodes/" + preset + "/" + mode, [=] { return forestNodes(preset, tables); });
+        }
+    }
+}
+
+const bool registered = (registerAll(), true);
+
+}  // namespace
+}  // namespace vt

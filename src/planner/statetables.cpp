@@ -1,0 +1,178 @@
+#include "planner/statetables.h"
+
+#include <algorithm>
+
+#include "planner/phase1.h"
+#include "planner/rules.h"
+#include "planner/rules.h"
+
+namespace vt {
+
+namespace {
+
+// Numbers as zigzag varints: the small counts and totals of a state take a byte or two.
+void writeNum(std::string& key, std::int64_t v) {
+    auto u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+    while (u >= 0x80) {
+        key.push_back(static_cast<char>((u & 0x7f) | 0x80));
+        u >>= 7;
+    }
+    key.push_back(static_cast<char>(u));
+}
+
+void writeNums(std::string& key, const std::vector<std::int64_t>& xs) {
+    writeNum(key, static_cast<std::int64_t>(xs.size()));
+    for (std::int64_t x : xs) writeNum(key, x);
+}
+
+// A term as its position among the year's term names and its year; false for a name not there.
+bool writeTerm(std::string& key, const TermNames& seq, const When& w) {
+    auto it = std::find(seq.begin(), seq.end(), w.wsm);
+    if (it == seq.end()) return false;
+    writeNum(key, it - seq.begin());
+    writeNum(key, w.wyr);
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t StateTables::indexOf(const CourseRec* r) {
+    auto [it, added] = index_.try_emplace(r, static_cast<std::uint32_t>(index_.size()));
+    return it->second;
+}
+
+bool StateTables::writeSet(std::string& key, const Courses& cs, bool repeats) {
+    bits_.clear();
+    for (const Course& c : cs) {
+        if (isDummy(c)) return false;
+        std::uint32_t i = indexOf(c.get());
+        if (bits_.size() <= i / 64) bits_.resize(i / 64 + 1, 0);
+        std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if ((bits_[i / 64] & bit) && !repeats) return false;
+        bits_[i / 64] |= bit;
+    }
+    // Indices are given once and kept, so the words of a set do not depend on when it is written.
+    writeNum(key, static_cast<std::int64_t>(bits_.size()));
+    for (std::uint64_t w : bits_)
+        for (int b = 0; b < 8; ++b) key.push_back(static_cast<char>((w >> (8 * b)) & 0xff));
+    return true;
+}
+
+bool StateTables::writeMultiset(std::string& key, const Courses& cs) {
+    credits_.clear();
+    Courses records;
+    records.reserve(cs.size());
+    for (const Course& c : cs) {
+        if (isDummy(c)) credits_.push_back(c->credit);
+        else records.push_back(c);
+    }
+    if (!writeSet(key, records, false)) return false;
+    std::sort(credits_.begin(), credits_.end());
+    writeNums(key, credits_);
+    return true;
+}
+
+bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& key) {
+    const G12State& s = *next.g12.force();
+    const G1StateRef& p = next.g1.force();
+    if (!p || p->hp != s.hp) return false;
+    const TermNames& seq = s.hp->semseq;
+    key.clear();
+    writeNum(key, nulls);
+    // The final phase.
+    if (!writeSet(key, s.secoverse, false)) return false;
+    writeNum(key, static_cast<std::int64_t>(s.choiceSems.position()));
+    if (!writeMultiset(key, s.prior12)) return false;
+    if (!writeSet(key, concatOf(nexts, s.lastCourses), true)) return false;
+    writeNum(key, s.creditSoFar);
+    writeNums(key, s.xsofars);
+    writeNums(key, s.ruleSofars);
+    if (!writeTerm(key, seq, s.sem)) return false;
+    if (!writeSet(key, s.commitments, false)) return false;
+    // The primary call behind the partial plans.
+    if (!writeSet(key, p->prioverse, false)) return false;
+    writeNum(key, p->secAllowance);
+    writeNum(key, static_cast<std::int64_t>(p->choiceSems.position()));
+    if (!writeMultiset(key, p->prior1)) return false;
+    if (!writeSet(key, concatOf(nexts, p->lastCourses), true)) return false;
+    writeNum(key, p->creditSoFar);
+    writeNums(key, p->xsofars);
+    writeNums(key, p->ruleSofars);
+    if (!writeTerm(key, seq, p->sem)) return false;
+    writeNum(key, p->semsLeft);
+    if (!writeSet(key, p->gen1Commitments, false)) return false;
+    writeNum(key, p->commitCredit);
+    return true;
+}
+
+std::int64_t StateTables::find(const std::string& key, Field field) const {
+    auto it = table_.find(key);
+    if (it == table_.end() || it->second.*field < 0) return -1;
+    ++hits_;
+    return it->second.*field;
+}
+
+void StateTables::keep(const std::string& key, Field field, std::int64_t answer) {
+    auto it = table_.find(key);
+    if (it == table_.end()) {
+        // The key's bytes, the entry and the table's own share per entry, roughly.
+        std::size_t cost = key.capacity() + sizeof(Entry) + 64;
+        if (bytes_ + cost > limit_) return;
+        bytes_ += cost;
+        it = table_.emplace(key, Entry{}).first;
+    }
+    it->second.*field = answer;
+}
+
+// ---- answers ---------------------------------------------------------------------------------------
+
+template <class F>
+std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
+    StateTables& tables = *v_->tables;
+    std::string key;
+    const bool keyed = tables.keyOf(*next_, nulls_, key);
+    if (keyed) {
+        std::int64_t known = tables.find(key, field);
+        if (known >= 0) return known;
+    }
+    // The level below, on a tree of the search's own: under the caller's own tree the partial
+    // plans are produced afresh, under a search's tree they are already its own.
+    auto own = std::make_shared<Validation>(*v_);
+    own->ownTree = true;
+    Plants level = v_->ownTree ? g12level(next_->g12.force(), next_->pps) : freshLevel(*next_);
+    std::int64_t result = compute(vplantsH(own, nulls_, sofar_.force(), std::move(level)));
+    if (keyed) tables.keep(key, field, result);
+    return result;
+}
+
+bool LevelAnswers::valid() const {
+    return answer(&StateTables::Entry::flag, [](const VPairs& vk) -> std::int64_t { return anyValid(vk) ? 1 : 0; }) != 0;
+}
+
+std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
+    return answer(validatedOnly ? &StateTables::Entry::nodesValid : &StateTables::Entry::nodesAll,
+                  [validatedOnly](const VPairs& vk) { return numplants(validatedOnly, 0, vnodes(vk)); });
+}
+
+std::int64_t LevelAnswers::validPlans() const {
+    return answer(&StateTables::Entry::plans, [](const VPairs& vk) { return numvalidplans(vnodes(vk)); });
+}
+
+std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
+                                                 std::int64_t nulls, Lazy<CoursesRef> sofar) {
+    return std::make_shared<const LevelAnswers>(v, std::move(next), nulls, std::move(sofar));
+}
+
+const StateTables* tablesOf(const Plant& node) {
+    if (!isPlant(node)) return nullptr;
+    auto* answers = dynamic_cast<const LevelAnswers*>(node->below.get());
+    return answers ? &answers->tables() : nullptr;
+}
+
+ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold, Symtree symtab,
+                               std::size_t byteLimit) {
+    return std::make_shared<const Validation>(Validation{std::move(hp), opts, threshold, std::move(symtab),
+                                                         std::make_shared<StateTables>(byteLimit), false});
+}
+
+}  // namespace vt

@@ -1,0 +1,117 @@
+#pragma once
+// State tables: the answers of a planning run's validity search and counts, once per state.
+//
+// Both generation phases are pure functions of their inputs, and validation adds only the courses
+// so far and the run of terms without courses. So the tree below a final-plan node is a function
+// of the level below it: the final phase's inputs (NextLevel::g12), the inputs of the primary call
+// whose partial plans it expands (NextLevel::g1), and that run of empty terms. Two nodes with
+// equal such states have equal validated subtrees up to the order of the courses within a term,
+// which neither a flag nor a count looks at. The state is written as a key in a canonical form:
+//   - a course pool or a list of commitments as the set of its records (each is what remains of
+//     one list of the run after removals that keep its order, so the set fixes the list);
+//   - the courses so far as the multiset of their records, and the placeholders of unspecified
+//     credit among them as the multiset of their credits (the run's rules and set tests look at
+//     a list only through its members and their credits);
+//   - the courses of the term before as the set of their follow-on courses (nothing else of them
+//     is asked for: they are already among the courses so far);
+//   - the term as its position in the year and its year; the prescription as its position;
+//   - every count and running total as its number.
+// A list that the form cannot hold exactly (a record repeated where a set is written) gives no
+// key, and that state is searched without the tables.
+//
+// A table entry is added only when its answer is complete, so an interrupted search leaves the
+// table consistent and asking again resumes. The tables stop growing at a byte limit (answers are
+// still computed, only not kept) and are freed with the last validated node that refers to them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "core/lazy.h"
+#include "planner/phase2.h"
+#include "planner/plant.h"
+#include "planner/validate.h"
+
+namespace vt {
+
+class StateTables {
+public:
+    struct Entry {
+        std::int64_t flag = -1;  // 0 or 1
+        std::int64_t nodesAll = -1;
+        std::int64_t nodesValid = -1;
+        std::int64_t plans = -1;
+    };
+    using Field = std::int64_t Entry::*;
+
+    explicit StateTables(std::size_t byteLimit = kDefaultByteLimit) : limit_(byteLimit) {}
+
+    // The key of the state (the level below a node, the run of empty terms before it); false when
+    // the state has no key.
+    bool keyOf(const NextLevel& next, std::int64_t nulls, std::string& key);
+    // The answer kept for the key, or -1.
+    std::int64_t find(const std::string& key, Field field) const;
+    // Keeps a complete answer, while there is room.
+    void keep(const std::string& key, Field field, std::int64_t answer);
+
+    std::size_t entries() const { return table_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    // How many answers were taken from the table.
+    std::size_t hits() const { return hits_; }
+
+    static constexpr std::size_t kDefaultByteLimit = std::size_t{192} << 20;
+
+private:
+    std::uint32_t indexOf(const CourseRec* r);
+    // A list as the set of its records (repeats allowed only when asked); false for a placeholder
+    // of unspecified credit, or a repeat when not allowed.
+    bool writeSet(std::string& key, const Courses& cs, bool repeats);
+    // A list as the multiset of its records and of its placeholders' credits; false for a repeat.
+    bool writeMultiset(std::string& key, const Courses& cs);
+
+    std::unordered_map<std::string, Entry> table_;
+    std::unordered_map<const CourseRec*, std::uint32_t> index_;
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::int64_t> credits_;
+    std::size_t bytes_ = 0;
+    std::size_t limit_;
+    mutable std::size_t hits_ = 0;
+};
+
+// The answers for the tree below one validated node: the level below it (next), the run of empty
+// terms before that level (nulls) and the courses so far.
+class LevelAnswers : public BelowAnswers {
+public:
+    LevelAnswers(ValidationRef v, std::shared_ptr<const NextLevel> next, std::int64_t nulls, Lazy<CoursesRef> sofar)
+        : v_(std::move(v)), next_(std::move(next)), nulls_(nulls), sofar_(std::move(sofar)) {}
+
+    // Whether a valid complete plan lies below.
+    bool valid() const;
+    const StateTables& tables() const { return *v_->tables; }
+    std::int64_t nodes(bool validatedOnly) const override;
+    std::int64_t validPlans() const override;
+
+private:
+    template <class F>
+    std::int64_t answer(StateTables::Field field, F compute) const;
+
+    ValidationRef v_;
+    std::shared_ptr<const NextLevel> next_;
+    std::int64_t nulls_;
+    Lazy<CoursesRef> sofar_;
+};
+
+std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
+                                                 std::int64_t nulls, Lazy<CoursesRef> sofar);
+
+// The tables behind a validated node's answers, if it has any.
+const StateTables* tablesOf(const Plant& node);
+
+// The validation of a planning run: with state tables of its own.
+ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold, Symtree symtab,
+                               std::size_t byteLimit = StateTables::kDefaultByteLimit);
+
+}  // namespace vt

@@ -1,0 +1,161 @@
+// The validity search and the counts with the run's state tables give the plain search's answers,
+// on the whole trees of small catalogues, also when interrupted anywhere and resumed, and without
+// growing the tree the caller holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/interrupt.h"
+#include "planner/statetables.h"
+#include "run_fixture.h"
+#include "search_diff.h"
+
+namespace vt::runtest {
+namespace {
+
+using testing::DiffSample;
+using testing::expectSameAnswers;
+using testing::validatedForest;
+
+PlanRunInputs inputsOf(const HP& hp, const Symtree& symtab, OptionSet opts = {}, Courses priors = {},
+                       std::vector<std::string> somewhere = {}) {
+    return PlanRunInputs{hp, opts, symtab, {}, std::move(priors), {}, "", PrintFile::unopened("plans"),
+                         When{"s1", 2024}, std::move(somewhere), {}};
+}
+
+// Three courses of one term load each; A and B are chosen by name, C fills unspecified credit and
+// must follow A in the next term. After two terms, "A then C" and "C then A" hold the same courses
+// with the same totals: only the follow-on due tells them apart, and only the first continues.
+struct FollowOn {
+    Course A, B, C;
+    Symtree symtab = Nsym();
+    HP hp;
+    FollowOn() {
+        C = plain("C", 2, always());
+        A = plain("A", 2, always(), Courses{}, {}, Courses{C});
+        B = plain("B", 2, always());
+        for (const Course& c : {A, B, C}) symtab = incst(c, symtab);
+        CourseSet all = members({"A", "B", "C"});
+        CourseSet named = members({"A", "B"});
+        symtab = inpst(SS{true, "all", all}, symtab);
+        symtab = inpst(SS{true, "named", named}, symtab);
+        hp.valid = [](const Courses&) { return true; };
+        hp.totalC = 6;
+        hp.setlims = {SetLimit{"all", all, 0, 6}};
+        hp.creditPerSem = 2;
+        hp.minCPS = 2;
+        hp.creditDelta = 2;
+        hp.universe = {A, B, C};
+        hp.semseq = {"s1", "s2"};
+        hp.priorities = {CourseOrSet{NamedSet{"named", named}}};
+        hp.ctxpre = "#";
+    }
+};
+
+std::int64_t tableHits(const Plants& forest) {
+    std::size_t hits = 0;
+    for (const Plant& p : forest)
+        if (const StateTables* t = tablesOf(p)) hits = t->hits();
+    return static_cast<std::int64_t>(hits);
+}
+
+TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
+    Catalogue cat;
+    FollowOn fo;
+    struct Case {
+        std::string name;
+        PlanRunInputs in;
+    };
+    std::vector<Case> cases = {
+        {"catalogue", inputsOf(cat.hp, cat.symtab)},
+        {"catalogue, debug", inputsOf(cat.hp, cat.symtab, OptionSet{Options::Debug})},
+        {"catalogue, prior A", inputsOf(cat.hp, cat.symtab, {}, Courses{cat.A})},
+        {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {}, {}, {"D"})},
+        {"follow-on", inputsOf(fo.hp, fo.symtab)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plants tabled = validatedForest(c.in, true);
+        expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
+        EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
+        EXPECT_EQ(numvalidplans(tabled), numvalidplans(validatedForest(c.in, false)));
+    }
+}
+
+TEST(StateTables, MergeEqualStatesAndKeepApartWhatTheFollowOnsTellApart) {
+    FollowOn fo;
+    Plants forest = validatedForest(inputsOf(fo.hp, fo.symtab), true);
+    // Below "A" the second term is C (its follow-on); below "C" it may be A, which needs C again.
+    std::map<std::string, bool> second;
+    for (const Plant& first : forest)
+        for (const Plant& p : pkids(first))
+            if (isPlant(p)) second[testing::courseNames(pcourses(first)) + "," + testing::courseNames(pcourses(p))] = pflag(p);
+    EXPECT_TRUE(second.at("A,C"));
+    EXPECT_FALSE(second.at("C,A"));
+    EXPECT_EQ(numvalidplans(forest), 2);  // A C B and B A C
+
+    // The catalogue's plans reach equal states in different orders: the table answers them.
+    Catalogue cat;
+    Plants plans = validatedForest(inputsOf(cat.hp, cat.symtab), true);
+    EXPECT_GT(numplants(false, 0, plans), 0);
+    EXPECT_GT(tableHits(plans), 0);
+}
+
+// The threshold test looks into the first alternative of every list, so only the children of the
+// later ones are untouched until someone walks them.
+TEST(StateTables, AFlagOrACountLeavesTheCallersTreeAsItWas) {
+    Catalogue cat;
+    Plants forest = validatedForest(inputsOf(cat.hp, cat.symtab), true);
+    int later = 0;
+    for (const Plant& p : forest) {
+        ASSERT_TRUE(isPlant(p));
+        const bool before = pkids(p).forced();
+        pflag(p);
+        numplant(true, 0, p);
+        numplant(false, 0, p);
+        numvalidplans(Plants::cons(p, Plants()));
+        EXPECT_EQ(pkids(p).forced(), before) << testing::courseNames(pcourses(p));
+        if (!before) ++later;
+    }
+    EXPECT_GT(later, 0);
+}
+
+// Every answer asked for once, interrupted at the n-th poll, then asked again: the same answers.
+// The poll points are taken densely at first, then ever more sparsely.
+TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
+    InterruptGuard guard;
+    Catalogue cat;
+    PlanRunInputs in = inputsOf(cat.hp, cat.symtab, {}, {}, {"D"});
+    auto answers = [](const Plants& forest) {
+        std::vector<std::int64_t> out;
+        for (const Plant& p : forest) {
+            if (!isPlant(p)) continue;
+            out.push_back(pflag(p));
+            out.push_back(numplant(true, 0, p));
+            out.push_back(numplant(false, 0, p));
+            out.push_back(numvalidplans(pkids(p)));
+        }
+        return out;
+    };
+    const std::vector<std::int64_t> expected = answers(validatedForest(in, false));
+    bool interrupted = true;
+    for (long n = 1; interrupted; n += 1 + n / 8) {
+        Plants forest = validatedForest(in, true);
+        interrupted = false;
+        test_hooks::interruptAtPoll(n);
+        try {
+            answers(forest);
+        } catch (const UserInterrupt&) {
+            interrupted = true;
+        }
+        test_hooks::interruptAtPoll(0);
+        clearInterrupt();
+        ASSERT_EQ(answers(forest), expected) << "interrupted at poll " << n;
+    }
+}
+
+}  // namespace
+}  // namespace vt::runtest
