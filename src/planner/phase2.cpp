@@ -62,6 +62,8 @@ struct G12Term {
     Courses uchoice;
     Courses uchoice2;
     std::vector<std::int64_t> shortfalls;
+    // The courses open to the term's fills, the same for every node.
+    Lazy<Courses> cands;
 };
 using G12TermRef = std::shared_ptr<const G12Term>;
 
@@ -128,10 +130,10 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
 
     std::int64_t fill = checkedSub(ppunspec(node), credits(term->uchoice2), kWhere);
     Seq<Courses> cands =
-        g12sems(c.hp, fill, diffCourses(c.secoverse, term->nextsDue), base, c.sem, c.prior12,
-                checkedAdd(c.creditSoFar, credits(base), kWhere), xsofarspp(c.xsofars, hp.setlims, base),
-                xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
-                diffCourses(c.commitments, base), std::move(counts));
+        g12semsOver(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
+                    xsofarspp(c.xsofars, hp.setlims, base),
+                    xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
+                    diffCourses(c.commitments, base), std::move(counts));
     Seq<Courses> passing = filter(std::move(cands), [term](const Courses& cand) {
         return setsCovered(term->termSets, diffCourses(cand, term->uchoice));
     });
@@ -182,6 +184,10 @@ Plants level(const G12StateRef& call, const PPlants& pps) {
     fixed.insert(fixed.end(), term->nextsDue.begin(), term->nextsDue.end());
     term->uchoice = nubCourses(fixed);
     term->uchoice2 = diffCourses(term->uchoice, priosfrom(hp, term->uchoice));
+    term->cands = lazy([call, nextsDue = term->nextsDue]() {
+        const G12State& cc = *call;
+        return termCandidates(*cc.hp, diffCourses(cc.secoverse, nextsDue), cc.sem, cc.prior12);
+    });
 
     // 2. The checks of the whole term.
     for (const Course& u : term->uchoice2)

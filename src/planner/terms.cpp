@@ -34,8 +34,9 @@ bool finalTermOk(const Courses& planCourses, const Courses& term) {
 
 namespace {
 
-// The courses of the pool offered in the term whose before-items the earlier terms meet.
-Courses candidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses) {
+}  // namespace
+
+Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses) {
     Courses out;
     for (const Course& c : available) {
         pollInterrupt();
@@ -43,6 +44,8 @@ Courses candidates(const HP& hp, const Courses& available, const When& term, con
     }
     return out;
 }
+
+namespace {
 
 CourseSet notAmong(std::shared_ptr<const Courses> commitments) {
     return [commitments = std::move(commitments)](const Course& x) { return !elemCourse(x, *commitments); };
@@ -119,7 +122,7 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
             throw Fatal("creditDelta must be positive in g1semsH, got " + std::to_string(h.creditDelta));
 
         auto loads = std::make_shared<const G1Loads>(
-            G1Loads{in, candidates(h, *available, term, in->planCourses), L, h.creditDelta});
+            G1Loads{in, termCandidates(h, *available, term, in->planCourses), L, h.creditDelta});
 
         Seq<Choice1> choices = concatAll(loadsFrom(std::move(loads), U));
         Seq<Choice1> alternatives = map(std::move(choices), [in](const Choice1& c) {
@@ -131,23 +134,22 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
     });
 }
 
-Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,
-                     Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
-                     Counts counts) {
+Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,
+                         Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                         Counts counts) {
     struct G12 {
         HPRef hp;
         std::int64_t load;
-        Courses available;
+        Lazy<Courses> cands;
         std::shared_ptr<const Courses> commitments;
-        When term;
         Courses planCourses;
         std::int64_t planCredit;
         Sofars sofars, sofars2;
         Courses mustdo;
         Counts counts;
     };
-    auto g = std::make_shared<const G12>(G12{std::move(hp), load, std::move(available),
-                                             std::make_shared<const Courses>(std::move(commitments)), std::move(term),
+    auto g = std::make_shared<const G12>(G12{std::move(hp), load, std::move(candidates),
+                                             std::make_shared<const Courses>(std::move(commitments)),
                                              std::move(planCourses), planCredit, std::move(sofars), std::move(sofars2),
                                              std::move(mustdo), std::move(counts)});
     return Seq<Courses>::defer([g]() -> Seq<Courses> {
@@ -160,12 +162,21 @@ Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses com
         Seq<Courses> choices = g->load <= 0
                                    ? Seq<Courses>::cons(Courses{}, Seq<Courses>())
                                    : csub12(Courses{}, *g->commitments, g->counts, h.setlims, g->sofars2, g->mustdo,
-                                            g->load, notAmong(g->commitments),
-                                            candidates(h, g->available, g->term, g->planCourses), allowance);
+                                            g->load, notAmong(g->commitments), g->cands.force(), allowance);
         Seq<Courses> alternatives =
             map(std::move(choices), [g](const Courses& c) { return concatCourses(*g->commitments, c); });
         return filter(std::move(alternatives), [g](const Courses& t) { return finalTermOk(g->planCourses, t); });
     });
+}
+
+Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,
+                     Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                     Counts counts) {
+    Lazy<Courses> cands([hp, available = std::move(available), term = std::move(term), planCourses]() {
+        return termCandidates(*hp, available, term, planCourses);
+    });
+    return g12semsOver(std::move(hp), load, std::move(cands), std::move(commitments), std::move(planCourses),
+                       planCredit, std::move(sofars), std::move(sofars2), std::move(mustdo), std::move(counts));
 }
 
 }  // namespace vt

@@ -23,6 +23,16 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
                      std::int64_t mustdoCredit, Counts counts);
 
+// The courses of the pool offered in the term whose before-items the earlier courses meet, in
+// pool order.
+Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses);
+
+// Second phase over candidates the caller computed (termCandidates; the same for every node of
+// a level), asked for only when the term can be filled at all.
+Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,
+                         Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                         Counts counts);
+
 // Second phase: alternatives (commitments followed by courses making up load exactly).
 Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,
                      Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
