@@ -1,6 +1,7 @@
 #include "catalogue/course.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "catalogue/text.h"
 #include "core/failure.h"
@@ -11,7 +12,19 @@ PCitem Named(Course c) { return PCitem{std::move(c)}; }
 PCitem CreditRuled(CreditRule r) { return PCitem{std::move(r)}; }
 
 namespace {
-Course own(CourseRec rec) { return Course(std::make_shared<const CourseRec>(std::move(rec))); }
+// The key of a name: equal names, equal keys. Records are made on one thread.
+std::uint32_t keyOfName(const std::string& name) {
+    static std::unordered_map<std::string, std::uint32_t> keys;
+    auto [it, added] = keys.try_emplace(name, static_cast<std::uint32_t>(keys.size()));
+    return it->second;
+}
+
+CourseRec keyed(CourseRec rec) {
+    rec.nameKey = keyOfName(rec.nameof);
+    return rec;
+}
+
+Course own(CourseRec rec) { return Course(std::make_shared<const CourseRec>(keyed(std::move(rec)))); }
 
 [[noreturn]] void noField(const char* field) {
     throw Fatal(std::string("No match in record selector ") + field);
@@ -72,7 +85,7 @@ Course BlockC(std::string dispname, std::string nameof, Lazy<CourseSet> setof, s
 }
 
 Course CourseArena::add(CourseRec rec) {
-    recs_.push_back(std::move(rec));
+    recs_.push_back(keyed(std::move(rec)));
     // Aliasing constructor with an empty owner: the handle does not keep the record alive.
     return Course(std::shared_ptr<const CourseRec>(std::shared_ptr<void>(), &recs_.back()));
 }

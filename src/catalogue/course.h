@@ -84,6 +84,9 @@ struct CourseRec {
     Lazy<Courses> nevers{Courses{}};
     Lazy<CourseSet> setof{CourseSet{}};  // BlockC: computed when first read (a lookup can fail)
     Courses exempts;                     // BlockC: the basis courses
+    // One number per distinct nameof, given when the record is stored (course identity compares
+    // it instead of the text).
+    std::uint32_t nameKey = 0;
 };
 
 // ---- constructors, fields in their record order -----------------------------------------------
@@ -132,7 +135,7 @@ std::optional<When> cFY(const Course& c);
 // Only two plain courses with equal keys are equal; every other record equals nothing, itself
 // included.
 inline bool eqCourse(const Course& a, const Course& b) {
-    return isCourseC(a) && isCourseC(b) && (a.get() == b.get() || a->nameof == b->nameof);
+    return isCourseC(a) && isCourseC(b) && a->nameKey == b->nameKey;
 }
 bool leCourse(const Course& a, const Course& b);
 // Three-way comparison built on eqCourse and leCourse: <0, 0, >0.
