@@ -129,7 +129,9 @@ TEST(Listings, OnlyPlainCoursesCanBeSorted) {
 // ---- course relationship summary ---------------------------------------------------------------
 
 TEST(Relations, TheWorkedExample) {
-    Course a, b, c;
+    // The three records refer to one another, as catalogue records do; like the edition's records
+    // they live for the whole process.
+    static Course a, b, c;
     a = withRelations("COURSE-A", lazy([&] { return Courses{c}; }), std::vector<PC>{},
                       lazy([&] { return Courses{b}; }));
     b = withRelations("COURSE-B", Courses{}, lazy([&] {
