@@ -56,11 +56,6 @@ Command badCommand(char key) {
     }
 }
 
-Step badNoCommand(const NodeCtx& c, const Carry& carry) {
-    c.out() << "eh? ...";
-    return promptWith(carry);
-}
-
 // Here h clears the screen too: only the searches, the print key and s keep it.
 void badLeadIn(const NodeCtx& c, char key) {
     bool keeps = key == 's' || key == 'f' || key == '/' || key == '\\';

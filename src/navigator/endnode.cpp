@@ -27,7 +27,7 @@ Step redisplay(const NodeCtx& c, const Carry& carry) {
 }
 
 Step count(const NodeCtx& c, const Carry& carry) {
-    if (!c.debug()) return endNoCommand(c, carry);
+    if (!c.debug()) return ehNoCommand(c, carry);
     c.out() << "Number of (V)Plants: ... 1\n";
     return promptWith(carry);
 }
@@ -83,11 +83,6 @@ Command endCommand(char key) {
         case 's': return cmdShowConfig;
         default: return nullptr;
     }
-}
-
-Step endNoCommand(const NodeCtx& c, const Carry& carry) {
-    c.out() << "eh? ...";
-    return promptWith(carry);
 }
 
 // Every key clears the screen here, between two marks.

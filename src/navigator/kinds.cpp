@@ -4,11 +4,11 @@ namespace vt {
 
 const KindOps& kindOps(NodeKind k) {
     static const KindOps table[] = {
-        {termDisplay, termCommand, termNoCommand, standardLeadIn},
+        {termDisplay, termCommand, ehNoCommand, standardLeadIn},
         {finalDisplay, finalCommand, finalNoCommand, standardLeadIn},
-        {endDisplay, endCommand, endNoCommand, endLeadIn},
-        {badDisplay, badCommand, badNoCommand, badLeadIn},
-        {suspendedDisplay, suspendedCommand, suspendedNoCommand, standardLeadIn},
+        {endDisplay, endCommand, ehNoCommand, endLeadIn},
+        {badDisplay, badCommand, ehNoCommand, badLeadIn},
+        {suspendedDisplay, suspendedCommand, ehNoCommand, standardLeadIn},
     };
     return table[static_cast<int>(k)];
 }

@@ -6,25 +6,24 @@ namespace vt {
 
 Step termDisplay(const NodeCtx& c, const Carry& carry);
 Command termCommand(char key);
-Step termNoCommand(const NodeCtx& c, const Carry& carry);
 
 Step finalDisplay(const NodeCtx& c, const Carry& carry);
 Command finalCommand(char key);
 Step finalNoCommand(const NodeCtx& c, const Carry& carry);
+// "eh? ..." and the same prompt again: the answer of every kind but the final-term node to a key
+// it has no command for.
+Step ehNoCommand(const NodeCtx& c, const Carry& carry);
 
 Step endDisplay(const NodeCtx& c, const Carry& carry);
 Command endCommand(char key);
-Step endNoCommand(const NodeCtx& c, const Carry& carry);
 void endLeadIn(const NodeCtx& c, char key);
 
 Step badDisplay(const NodeCtx& c, const Carry& carry);
 Command badCommand(char key);
-Step badNoCommand(const NodeCtx& c, const Carry& carry);
 void badLeadIn(const NodeCtx& c, char key);
 
 Step suspendedDisplay(const NodeCtx& c, const Carry& carry);
 Command suspendedCommand(char key);
-Step suspendedNoCommand(const NodeCtx& c, const Carry& carry);
 
 // The total line of a complete plan's end node (after `lead`) and its set lines.
 void writeTotals(const NodeCtx& c, std::ostream& out, const char* lead, const Plant& end);

@@ -119,4 +119,9 @@ Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf) {
     return enterAt(c.pos, Carry{pf, carry.srchdef});
 }
 
+Step ehNoCommand(const NodeCtx& c, const Carry& carry) {
+    c.out() << "eh? ...";
+    return promptWith(carry);
+}
+
 }  // namespace vt

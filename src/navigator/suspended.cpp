@@ -95,9 +95,4 @@ Command suspendedCommand(char key) {
     }
 }
 
-Step suspendedNoCommand(const NodeCtx& c, const Carry& carry) {
-    c.out() << "eh? ...";
-    return promptWith(carry);
-}
-
 }  // namespace vt

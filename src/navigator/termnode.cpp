@@ -43,7 +43,7 @@ Step right(const NodeCtx& c, const Carry& carry) {
 }
 
 Step count(const NodeCtx& c, const Carry& carry) {
-    if (!c.debug()) return termNoCommand(c, carry);
+    if (!c.debug()) return ehNoCommand(c, carry);
     c.out() << "Number of (V)Plants: ... ";
     c.out().flush();
     std::int64_t n = numplants(c.w.valonly, 0, pkids(c.pos.node));
@@ -102,11 +102,6 @@ Command termCommand(char key) {
         case 'x': return expungeTerm;
         default: return sharedCommand(key);
     }
-}
-
-Step termNoCommand(const NodeCtx& c, const Carry& carry) {
-    c.out() << "eh? ...";
-    return promptWith(carry);
 }
 
 }  // namespace vt
