@@ -29,36 +29,6 @@ struct RunParams {
     bool operator==(const RunParams&) const = default;
 };
 
-// What the start-up settled, for the reports that run before the reload loop.
-struct StartupFacts {
-    const CmdLine& cmdline;
-    OptionSet opts;
-    const Symtree& table;
-    const std::vector<SchemaDef>& presets;
-    const HP& builtin;
-    const HP& run;                  // the built-in record with the run's four values put in
-    const RunParams& answers;
-    std::string progname;           // as started, without its folder
-    std::string progbase;           // progname without a trailing ".exe"
-    std::string script;             // the run's script: the answer, else the default script
-    When start;                     // the run's start term and start year
-    std::vector<NamedSet> visibleSets;
-};
-
-// The reports the start-up writes when asked (help text, parameters report, information-only
-// run). Each may be left empty, which writes nothing.
-struct StartupReports {
-    // The help text, to the given destination.
-    std::function<void(std::ostream&)> help;
-    // The parameters report, to the given destination.
-    std::function<void(std::ostream&, const StartupFacts&)> params;
-    // Names and creates the information-only report file (its dialog offers a name made from
-    // progbase); the file is closed when the last holder lets go of it.
-    std::function<std::shared_ptr<std::ostream>(const StartupFacts&)> openInfoFile;
-    // The information-only reports into that file; the run ends when they return.
-    std::function<void(std::ostream&, const StartupFacts&)> infoOnly;
-};
-
 // Where the driver talks to the user and what it hands the planning runs.
 struct DriverEnv {
     std::ostream& out;
@@ -68,7 +38,6 @@ struct DriverEnv {
     std::function<std::int64_t()> utcYear;     // read once per run
     Dplants dplants;                           // the plan navigator
     Dplanc dplanc;                             // the plan-tree printer of the listing modes
-    StartupReports reports;
 };
 
 // ---- start-up values --------------------------------------------------------------------------
@@ -121,13 +90,15 @@ std::pair<DPX, PrintFile> planrun(const DriverEnv& env, const Symtree& table, co
 
 // ---- the run -----------------------------------------------------------------------------------
 
-// The whole dialogue of one run (fails towards execute's guard).
-void exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
+// The whole dialogue of one run (fails towards execute's guard). Returns 0, or 1 when an
+// information-only run could not read the script it reports on.
+int exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
            const std::vector<std::string>& args);
 
 // exec1 under the one guard; the stop shows any failure and waits for a line. Returns the
 // process's exit status: 0 after a normal end, 1 after the stop or when the stop itself fails
-// (that failure is written to env.err), 252 when the user interrupts the stop.
+// (that failure is written to env.err) and after an information-only run whose script did not
+// parse, 252 when the user interrupts the stop.
 int execute(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
             const std::vector<std::string>& args);
 

@@ -9,7 +9,11 @@
 #include "core/interrupt.h"
 #include "driver/driver.h"
 #include "planner/offer.h"
+#include "platform/files.h"
 #include "platform/process.h"
+#include "reports/help.h"
+#include "reports/inforun.h"
+#include "reports/params_report.h"
 
 namespace vt {
 namespace {
@@ -70,7 +74,7 @@ void validityWarnings(std::ostream& out, const HP& builtin, const std::string& t
             << showPair(*builtin.syfrom) << "\n";
 }
 
-void exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
+int exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
            const std::vector<std::string>& args) {
     std::ostream& out = env.out;
     out << std::unitbuf;
@@ -107,37 +111,45 @@ void exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaD
     const HP runHP = applyparams(builtin, answers, term);
     const When start{term, year};
 
+    // The reports of the start-up: each on the screen when its own option asks for it, and in
+    // information-only mode into the report file too, which the information sections then finish.
     const bool infoOnly = opts(Options::InfoOnly);
-    const StartupReports& reports = env.reports;
     if (infoOnly || opts(Options::Help) || opts(Options::Verbose)) {
-        StartupFacts facts{cmdline, opts,     table,  presets, builtin, runHP, answers, progname, progbase, script,
-                           start,   outsetnams(opts, table)};
-        std::shared_ptr<std::ostream> infoFile;
-        if (infoOnly && reports.openInfoFile) infoFile = reports.openInfoFile(facts);
-        // Each report goes to the screen when its own option asks for it, and into the
-        // information-only report file in that mode.
+        const RunFacts facts{opts,
+                             table,
+                             presets,
+                             builtin,
+                             runHP,
+                             answers.rpterm,
+                             answers.rpyear,
+                             answers.rpdur,
+                             cmdline.mopt().has_value(),
+                             cmdline.zopt().has_value(),
+                             year,
+                             script,
+                             progname,
+                             progbase,
+                             outsetnams(opts, table)};
+        std::optional<NewFile> info = getinfohandle(opts, progbase, env.in, out);
         auto write = [&](Options mode, const std::function<void(std::ostream&)>& report) {
             if (opts(mode)) report(out);
-            if (infoFile) report(*infoFile);
+            if (info) report(*info->stream);
         };
-        if (reports.help) write(Options::Help, reports.help);
-        if (reports.params) write(Options::Verbose, [&](std::ostream& o) { reports.params(o, facts); });
-        if (infoOnly) {
-            if (infoFile && reports.infoOnly) reports.infoOnly(*infoFile, facts);
-            return;
-        }
+        write(Options::Help, [](std::ostream& o) { dhelp(o); });
+        write(Options::Verbose, [&](std::ostream& o) { outparams(o, facts); });
+        if (info) return infosections(*info->stream, out, facts) ? 0 : 1;
     }
 
     PrintFile last = reloadloop(env, table, opts, runHP, start, PrintFile::unopened(progbase), presets, script);
     closeReportFile(last);
+    return 0;
 }
 
 int execute(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDef>& presets, const HP& builtin,
             const std::vector<std::string>& args) {
     std::string failure;
     try {
-        exec1(env, table, presets, builtin, args);
-        return 0;
+        return exec1(env, table, presets, builtin, args);
     } catch (const UserInterrupt&) {
         failure = "user interrupt";
     } catch (const std::exception& e) {

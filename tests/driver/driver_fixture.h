@@ -37,7 +37,7 @@ struct Harness {
     DriverEnv env;
 
     explicit Harness(std::string input, std::string argv0 = "/opt/tools/Drenquil.exe")
-        : in(std::move(input)), env{out, err, in, std::move(argv0), [] { return std::int64_t{2024}; }, {}, {}, {}} {
+        : in(std::move(input)), env{out, err, in, std::move(argv0), [] { return std::int64_t{2024}; }, {}, {}} {
         auto n = nav;
         env.dplants = [n](bool, HPRef hp, const Symtree&, OptionSet, const Courses&, Seq<When> terms, Plants,
                           const std::string& text, PrintFile pf) {

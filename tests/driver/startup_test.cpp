@@ -142,7 +142,7 @@ TEST(Stop, ExitStatusOfEachWayOut) {
         // a user interrupt at a dialog reaches the stop; Enter there ends with status 1
         InterruptingInput in({std::nullopt, ""});
         std::ostringstream out, err;
-        DriverEnv e{out, err, in, "veltrane", [] { return std::int64_t{2024}; }, {}, {}, {}};
+        DriverEnv e{out, err, in, "veltrane", [] { return std::int64_t{2024}; }, {}, {}};
         EXPECT_EQ(execute(e, vekSymtab(), vekSchemata(), vekParams(), {}), 1);
         EXPECT_NE(out.str().find("filename: \n\nStop: user interrupt\n" + kStopTail), std::string::npos);
         EXPECT_EQ(err.str(), "");
@@ -151,7 +151,7 @@ TEST(Stop, ExitStatusOfEachWayOut) {
         // an interrupt while the stop waits: 252, nothing more written
         InterruptingInput in({std::nullopt});
         std::ostringstream out, err;
-        DriverEnv e{out, err, in, "veltrane", [] { return std::int64_t{2024}; }, {}, {}, {}};
+        DriverEnv e{out, err, in, "veltrane", [] { return std::int64_t{2024}; }, {}, {}};
         EXPECT_EQ(execute(e, vekSymtab(), vekSchemata(), vekParams(), {"-q"}), kExitInterruptedStop);
         EXPECT_EQ(out.str(), kBegin + "\n\nStop: unknown option in command line arguments: -q\n" + kStopTail);
         EXPECT_EQ(err.str(), "");
@@ -163,6 +163,28 @@ TEST(Stop, ExitStatusOfEachWayOut) {
         EXPECT_EQ(h.execute({"-c"}), 0);
         EXPECT_EQ(h.out.str().find("Stop:"), std::string::npos);
         EXPECT_EQ(h.nav->calls.size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(StartupReports, HelpOnTheScreenAndTheInformationOnlyRunIntoItsFile) {
+    InTempDir tmp;
+    {
+        Harness h("");  // the input ends at the configuration choice: a normal end
+        EXPECT_EQ(h.execute({"-h", "-c"}), 0);
+        EXPECT_NE(h.out.str().find(kBegin + "\n\nOptions arguments:\n"), std::string::npos) << h.out.str();
+    }
+    {
+        Harness h("\n");  // keep the default report name
+        EXPECT_EQ(h.execute({"-i"}), 0);
+        EXPECT_TRUE(std::filesystem::exists("Drenquil.txt"));
+        EXPECT_EQ(h.out.str().find("Choose a Study Plan"), std::string::npos);  // no planning
+        EXPECT_EQ(h.nav->calls.size(), 0u);
     }
 }
 
