@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,81 @@ TEST_F(Veltrane, CtrlCAtAPromptStopsAndCtrlCDuringTheStopEndsWith252) {
     EXPECT_TRUE(terminalRestored(*s));
 }
 
+
+// ---- the information-only run -------------------------------------------------------------------
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string kReportQuestion = "replace default report file name (";
+
+TEST_F(Veltrane, InformationOnlyRunLeavesAWholeReportFileAndNeverReplacesOne) {
+    const std::vector<std::string> sections = {
+        "Options arguments:\n",
+        "Navigation commands:\n",
+        "Options settings:\n",
+        "Study plan parameters:\n",
+        "DEFAULT CONFIGURATION: mathsB\n",
+        "PRESET CONFIGURATIONS:\n",
+        "PUBLIC SET VALUES:\n",
+        "UNIVERSE OF COURSE UNIT/MODULE NAMES\n",
+        "COURSE/UNIT RELATIONSHIP SUMMARY\n",
+        "REPORT ON CLOSURE OF PRIORITIES UNDER PRE/COMP\n",
+    };
+    // The second run is offered, and writes, the next free name: the first report stays as it was.
+    const std::vector<std::string> names = {"veltrane.txt", "veltrane(1).txt"};
+    std::string first;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto s = start({"-i"});
+        expectShown(*s, kValidity + "\n" + kReportQuestion + name + ": enter new name; or newline to retain)? ");
+        s->write("\r");
+        auto st = s->wait();
+        EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+        EXPECT_EQ(s->output().find("Stop:"), std::string::npos);
+        EXPECT_TRUE(terminalRestored(*s));
+
+        const std::string report = readFile(dir_ / name);
+        const std::string quotedName = std::regex_replace(name, std::regex(R"([().])"), R"(\$&)");
+        const std::regex header("^Saving info-only report to: " + quotedName +
+                                "\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d+ UTC\n\n"
+                                "==========================================\n\n");
+        EXPECT_TRUE(std::regex_search(report, header)) << report.substr(0, 200);
+        std::size_t at = 0;
+        for (const std::string& section : sections) {
+            std::size_t found = report.find(section, at);
+            ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << section;
+            at = found + section.size();
+        }
+        // Closed with all its text: the last section is there to its end.
+        EXPECT_NE(report.find("Warning ... unprioritised Pre/Comp for priority course/unit: MAQV1120 ... Prereqs: "
+                              "[MAQV1110]\n",
+                              at),
+                  std::string::npos);
+        if (first.empty()) first = report;
+    }
+    EXPECT_EQ(readFile(dir_ / names[0]), first);
+}
+
+TEST_F(Veltrane, InformationOnlyRunWithAPowerUserScriptThatDoesNotParseKeepsTheReportAndFails) {
+    writeScript("veltrane.dds", "#newschema mine\n#block\n");
+    auto s = start({"-i", "-p"});
+    expectShown(*s, "POWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C");
+    s->write("\r");
+    expectShown(*s, kReportQuestion);
+    s->write("mine.txt\r");
+    expectShown(*s, "\nProblem processing schema script: fatal parse error: \"veltrane.dds\"; line: 3\n");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_TRUE(terminalRestored(*s));
+    const std::string report = readFile(dir_ / "mine.txt");
+    EXPECT_EQ(report.rfind("Saving info-only report to: mine.txt\n", 0), 0u) << report.substr(0, 100);
+    const std::string tail = "\nPRESET CONFIGURATIONS:\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
 
 // ---- the plan navigator's node kinds, searches and interrupts ---------------------------------
 
