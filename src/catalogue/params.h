@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,6 +88,9 @@ struct HP {
     std::optional<std::string> defschname;
     std::optional<std::vector<std::string>> exclusives;
 };
+
+// The run's parameters as held by computations that outlive the call that starts them.
+using HPRef = std::shared_ptr<const HP>;
 
 // Run modes.
 enum class Options { Debug, Help, InfoOnly, Longests, PowerUser, Unspec, Verbose, Windows, SP1, SP2 };

@@ -1,5 +1,7 @@
 #include "planner/offer.h"
 
+#include <memory>
+
 #include "core/checked.h"
 #include "core/failure.h"
 

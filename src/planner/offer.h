@@ -1,7 +1,6 @@
 #pragma once
 // Offerings of courses in study terms, and the endless sequence of study terms.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +12,6 @@
 namespace vt {
 
 using TermNames = std::vector<std::string>;
-
-// The run's parameters as held by computations that outlive the call that starts them.
-using HPRef = std::shared_ptr<const HP>;
 
 // The term (t, y) lies at or before the last offering, or there is none.
 bool cftimeGE(const TermNames& seq, const std::string& t, std::int64_t y, const std::optional<When>& last);
