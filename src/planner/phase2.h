@@ -14,7 +14,7 @@
 #include "catalogue/params.h"
 #include "core/seq.h"
 #include "planner/offer.h"
-#include "planner/phase1.h"
+#include "planner/phases.h"
 #include "planner/plant.h"
 #include "planner/setcount.h"
 

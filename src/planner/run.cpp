@@ -8,6 +8,7 @@
 #include "core/checked.h"
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "planner/phase1.h"
 #include "planner/phase2.h"
 #include "planner/problems.h"
 #include "planner/rules.h"

@@ -23,7 +23,7 @@
 #include "catalogue/symtab.h"
 #include "core/seq.h"
 #include "planner/offer.h"
-#include "planner/phase1.h"
+#include "planner/phases.h"
 #include "planner/plant.h"
 #include "planner/setcount.h"
 #include "platform/console.h"
