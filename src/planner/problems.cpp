@@ -6,6 +6,7 @@
 #include "catalogue/text.h"
 #include "planner/offer.h"
 #include "planner/rules.h"
+#include "planner/run.h"
 
 namespace vt {
 

@@ -8,10 +8,11 @@
 
 #include "catalogue/course.h"
 #include "catalogue/params.h"
-#include "planner/run.h"
 #include "planner/setcount.h"
 
 namespace vt {
+
+class PlanRun;
 
 namespace problem {
 inline constexpr const char* kPriorMutual = "mutual incompabilities among some of prior study (#prior or # block)\n";
