@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "configuration/listops.h"
+#include "core/failable.h"
 
 namespace vt {
 

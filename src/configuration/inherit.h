@@ -6,6 +6,7 @@
 
 #include "catalogue/params.h"
 #include "configuration/listops.h"
+#include "core/failable.h"
 
 namespace vt {
 

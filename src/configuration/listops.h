@@ -6,36 +6,12 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 #include "configuration/schema.h"
+#include "core/failable.h"
 
 namespace vt {
-
-// Either a failure message (no trailing line break) or a value.
-template <class T>
-class Failable {
-public:
-    static Failable fail(std::string message) {
-        Failable f;
-        f.v_.template emplace<0>(std::move(message));
-        return f;
-    }
-    static Failable ok(T value) {
-        Failable f;
-        f.v_.template emplace<1>(std::move(value));
-        return f;
-    }
-    bool failed() const { return v_.index() == 0; }
-    const std::string& message() const { return std::get<0>(v_); }
-    const T& value() const { return std::get<1>(v_); }
-    T& value() { return std::get<1>(v_); }
-
-private:
-    Failable() = default;
-    std::variant<std::string, T> v_;
-};
 
 // The list with every later repeat of an element dropped, first occurrences in their places.
 // Hashed, so long lists from a script cost time in proportion to their length.

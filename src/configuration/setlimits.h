@@ -5,6 +5,7 @@
 
 #include "catalogue/params.h"
 #include "configuration/listops.h"
+#include "core/failable.h"
 
 namespace vt {
 
