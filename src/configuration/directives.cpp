@@ -5,8 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "catalogue/unicode_ranges.h"
 #include "configuration/lexer.h"
-#include "configuration/unicode_ranges.h"
 
 namespace vt {
 

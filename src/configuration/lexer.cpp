@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "configuration/unicode_ranges.h"
+#include "catalogue/unicode_ranges.h"
 #include "core/failure.h"
 
 namespace vt {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/text.h"
-#include "configuration/unicode_ranges.h"
+#include "catalogue/unicode_ranges.h"
 #include "core/checked.h"
 #include "core/failure.h"
 #include "planner/rules.h"

@@ -1,4 +1,4 @@
-#include "configuration/unicode_ranges.h"
+#include "catalogue/unicode_ranges.h"
 
 #include <algorithm>
 
