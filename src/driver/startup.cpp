@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "core/interrupt.h"
 #include "driver/driver.h"
-#include "planner/offer.h"
+#include "planner/studyterms.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "reports/help.h"

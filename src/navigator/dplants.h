@@ -9,9 +9,9 @@
 #include "catalogue/printfile.h"
 #include "catalogue/symtab.h"
 #include "core/seq.h"
-#include "planner/offer.h"
 #include "planner/plant.h"
 #include "planner/run.h"
+#include "planner/studyterms.h"
 #include "platform/console.h"
 
 namespace vt {

@@ -8,7 +8,7 @@
 #include "core/checked.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
-#include "planner/terms.h"
+#include "planner/termchoices.h"
 
 namespace vt {
 

@@ -13,10 +13,10 @@
 #include "catalogue/course.h"
 #include "catalogue/params.h"
 #include "core/seq.h"
-#include "planner/offer.h"
 #include "planner/phases.h"
 #include "planner/plant.h"
 #include "planner/setcount.h"
+#include "planner/studyterms.h"
 
 namespace vt {
 

@@ -12,7 +12,7 @@
 #include "core/failure.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
-#include "planner/terms.h"
+#include "planner/termchoices.h"
 
 namespace vt {
 

@@ -4,9 +4,9 @@
 
 #include "catalogue/helpers.h"
 #include "catalogue/text.h"
-#include "planner/offer.h"
 #include "planner/rules.h"
 #include "planner/run.h"
+#include "planner/studyterms.h"
 
 namespace vt {
 

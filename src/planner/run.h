@@ -22,10 +22,10 @@
 #include "catalogue/printfile.h"
 #include "catalogue/symtab.h"
 #include "core/seq.h"
-#include "planner/offer.h"
 #include "planner/phases.h"
 #include "planner/plant.h"
 #include "planner/setcount.h"
+#include "planner/studyterms.h"
 #include "platform/console.h"
 
 namespace vt {

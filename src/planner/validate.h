@@ -18,8 +18,8 @@
 #include "catalogue/symtab.h"
 #include "core/lazy.h"
 #include "core/seq.h"
-#include "planner/offer.h"
 #include "planner/plant.h"
+#include "planner/studyterms.h"
 
 namespace vt {
 

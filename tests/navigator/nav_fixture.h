@@ -15,8 +15,8 @@
 #include "navigator/dplants.h"
 #include "navigator/level.h"
 #include "planner/fixture.h"
-#include "planner/offer.h"
 #include "planner/plant.h"
+#include "planner/studyterms.h"
 #include "platform/console.h"
 
 namespace vt::navtest {

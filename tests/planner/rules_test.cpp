@@ -3,10 +3,10 @@
 #include "catalogue/symtab.h"
 #include "core/failure.h"
 #include "fixture.h"
-#include "planner/offer.h"
 #include "planner/rules.h"
 #include "planner/setcount.h"
 #include "planner/setcredit.h"
+#include "planner/studyterms.h"
 
 namespace vt {
 namespace {

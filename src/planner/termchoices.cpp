@@ -1,4 +1,4 @@
-#include "planner/terms.h"
+#include "planner/termchoices.h"
 
 #include <algorithm>
 #include <memory>

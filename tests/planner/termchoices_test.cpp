@@ -2,7 +2,7 @@
 
 #include "core/failure.h"
 #include "fixture.h"
-#include "planner/terms.h"
+#include "planner/termchoices.h"
 
 namespace vt {
 namespace {

@@ -7,8 +7,8 @@
 #include "catalogue/course.h"
 #include "catalogue/params.h"
 #include "core/seq.h"
-#include "planner/offer.h"
 #include "planner/setcount.h"
+#include "planner/studyterms.h"
 #include "planner/subsets.h"
 
 namespace vt {

@@ -1,4 +1,4 @@
-#include "planner/offer.h"
+#include "planner/studyterms.h"
 
 #include <memory>
 
