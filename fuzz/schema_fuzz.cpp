@@ -12,11 +12,11 @@
 
 #include "catalogue/course.h"
 #include "catalogue/params.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
 #include "configuration/check.h"
 #include "configuration/lexer.h"
 #include "configuration/parser.h"
-#include "configuration/schema.h"
 #include "core/failure.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The block record of a configuration's block of prior-study credit, as the planning run and the
 // configuration report both use it.
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
-#include "configuration/schema.h"
 
 namespace vt {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "catalogue/params.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
-#include "configuration/schema.h"
 
 namespace vt {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalogue/params.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
-#include "configuration/schema.h"
 #include "core/failure.h"
 #include "platform/console.h"
 

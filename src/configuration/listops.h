@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "configuration/schema.h"
+#include "catalogue/schema.h"
 #include "core/failable.h"
 
 namespace vt {

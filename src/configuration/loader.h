@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "configuration/schema.h"
+#include "catalogue/schema.h"
 
 namespace vt {
 

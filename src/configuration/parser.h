@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/schema.h"
 #include "configuration/lexer.h"
-#include "configuration/schema.h"
 
 namespace vt {
 

@@ -7,9 +7,9 @@
 
 #include "catalogue/params.h"
 #include "catalogue/printfile.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
 #include "configuration/blocks.h"
-#include "configuration/schema.h"
 #include "planner/run.h"
 
 namespace vt {

@@ -10,9 +10,9 @@
 
 #include "catalogue/params.h"
 #include "catalogue/printfile.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
 #include "configuration/obtain.h"
-#include "configuration/schema.h"
 #include "driver/cmdline.h"
 #include "planner/run.h"
 #include "platform/console.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "catalogue/params.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
 #include "configuration/obtain.h"
-#include "configuration/schema.h"
 
 namespace vt {
 

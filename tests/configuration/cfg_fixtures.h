@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalogue/fixtures.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
-#include "configuration/schema.h"
 
 namespace vt::testing {
 

@@ -11,8 +11,8 @@
 
 #include "catalogue/course.h"
 #include "catalogue/params.h"
+#include "catalogue/schema.h"
 #include "catalogue/symtab.h"
-#include "configuration/schema.h"
 
 namespace vt {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "configuration/schema.h"
+#include "catalogue/schema.h"
 
 namespace vt {
 namespace {

@@ -1,4 +1,4 @@
-#include "configuration/schema.h"
+#include "catalogue/schema.h"
 
 #include "catalogue/text.h"
 
