@@ -33,12 +33,10 @@ std::string elements(const std::vector<std::string>& xs) {
     return showSchNames(es);
 }
 
-void line(std::string& out, const char* message, const std::string& schema, const char* sep, const std::string& list) {
-    out += message;
-    out += schema;
-    out += sep;
-    out += list;
-    out += "\n";
+// The shown form of what a check found, or nothing when it found nothing.
+template <class T, class Show>
+std::string shown(const std::vector<T>& found, Show show) {
+    return found.empty() ? std::string() : show(found);
 }
 
 }  // namespace
@@ -107,37 +105,36 @@ std::string checkschema(const Symtree& table, const OptionSet& opts, const Schem
     std::vector<std::string> nowhereUnknown = unknownNames(s.schnowhere);
     std::vector<std::string> priorityUnknown = unknownNames(s.schpriority);
 
+    // One row per finding, in report order: the text before the configuration's name, the text
+    // after it, and what was found in its shown form (nothing found: no line).
+    struct Row {
+        const char* head;
+        const char* tail;
+        std::string found;
+    };
+    const Row rows[] = {
+        {"set(s) of courses in #priors of configuration ", ": ", shown(nub(priorSets), showTexts)},
+        {"unknown course name(s) in #priors of configuration ", ": ", shown(nub(priorUnknown), showTexts)},
+        {"non-set(s) given as #block name(s) in configuration ", ": ",
+         shown(nub<SchemaBlock, BlockHash>(badBlocks), showSchemaBlocks)},
+        {"non-course(s) listed as #block credit basis in configuration ", ": ",
+         shown(nub(basisNonCourse), showTexts)},
+        {"non-member course of block listed as #block credit basis in configuration ", ": ",
+         shown(nub(basisNonMember), showTexts)},
+        {"course name(s) in #priors overlap with course name(s) in #block(s) in configuration ", ": ",
+         shown(overlap, showTexts)},
+        {"undefined course name(s) in configuration ", " #courses lists: ", shown(nub(undefinedCourses), elements)},
+        {"non-set(s) given as set names in configuration ", " #totalfrom limits: ",
+         shown(nub(nonSetTotals), showTexts)},
+        {"non-course(s) listed as #somewhere in configuration ", ": ", shown(nub(somewhereNonCourse), showTexts)},
+        {"unknown names for course(s) or set(s) listed as #nowhere in configuration ", ": ",
+         shown(nub(nowhereUnknown), elements)},
+        {"unknown names for course(s) or set(s) listed as #priority in configuration ", ": ",
+         shown(nub(priorityUnknown), elements)},
+    };
     std::string out;
-    const std::string& n = s.schname;
-    if (!priorSets.empty())
-        line(out, "set(s) of courses in #priors of configuration ", n, ": ", showTexts(nub(priorSets)));
-    if (!priorUnknown.empty())
-        line(out, "unknown course name(s) in #priors of configuration ", n, ": ", showTexts(nub(priorUnknown)));
-    if (!badBlocks.empty())
-        line(out, "non-set(s) given as #block name(s) in configuration ", n, ": ", showSchemaBlocks(nub<SchemaBlock, BlockHash>(badBlocks)));
-    if (!basisNonCourse.empty())
-        line(out, "non-course(s) listed as #block credit basis in configuration ", n, ": ",
-             showTexts(nub(basisNonCourse)));
-    if (!basisNonMember.empty())
-        line(out, "non-member course of block listed as #block credit basis in configuration ", n, ": ",
-             showTexts(nub(basisNonMember)));
-    if (!overlap.empty())
-        line(out, "course name(s) in #priors overlap with course name(s) in #block(s) in configuration ", n, ": ",
-             showTexts(overlap));
-    if (!undefinedCourses.empty())
-        line(out, "undefined course name(s) in configuration ", n, " #courses lists: ", elements(nub(undefinedCourses)));
-    if (!nonSetTotals.empty())
-        line(out, "non-set(s) given as set names in configuration ", n, " #totalfrom limits: ",
-             showTexts(nub(nonSetTotals)));
-    if (!somewhereNonCourse.empty())
-        line(out, "non-course(s) listed as #somewhere in configuration ", n, ": ",
-             showTexts(nub(somewhereNonCourse)));
-    if (!nowhereUnknown.empty())
-        line(out, "unknown names for course(s) or set(s) listed as #nowhere in configuration ", n, ": ",
-             elements(nub(nowhereUnknown)));
-    if (!priorityUnknown.empty())
-        line(out, "unknown names for course(s) or set(s) listed as #priority in configuration ", n, ": ",
-             elements(nub(priorityUnknown)));
+    for (const Row& r : rows)
+        if (!r.found.empty()) out += r.head + s.schname + r.tail + r.found + "\n";
     return out;
 }
 
