@@ -79,21 +79,4 @@ bool xnextok(const Course& c, const SetLimits& lims, const Sofars& totals) {
     return true;
 }
 
-bool xnextok2(const Course& c, const Courses& must, std::int64_t allow, const SetLimits& lims, const Sofars& totals) {
-    bool inMust = elemCourse(c, must);
-    std::int64_t left = inMust ? allow : checkedSub(allow, credit(c), "xnextok2");
-    std::size_t n = std::min(totals.size(), lims.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        std::int64_t s = totals[k];
-        if (!inMust && lims[k].limset(c)) s = checkedAdd(s, credit(c), "xnextok2");
-        if (s > lims[k].limupper) return false;
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        std::int64_t s = totals[k];
-        if (!inMust && lims[k].limset(c)) s = checkedAdd(s, credit(c), "xnextok2");
-        if (checkedAdd(s, left, "xnextok2") < lims[k].limlower) return false;
-    }
-    return true;
-}
-
 }  // namespace vt

@@ -36,8 +36,5 @@ std::vector<std::tuple<CourseSet, std::string, std::int64_t>> xerrors(const SetL
 bool xcouldok(bool checkMinima, std::int64_t room, const SetLimits& lims, const Sofars& totals);
 // Every maximum kept with c counted.
 bool xnextok(const Course& c, const SetLimits& lims, const Sofars& totals);
-// After taking c (counted only when not in must): every maximum kept and every minimum reachable
-// with the allowance left (allow, less c's credit when c is not in must).
-bool xnextok2(const Course& c, const Courses& must, std::int64_t allow, const SetLimits& lims, const Sofars& totals);
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include "planner/setcount.h"
 #include "planner/setcredit.h"
 #include "planner/studyterms.h"
+#include "planner/subsets.h"
 
 namespace vt {
 namespace {
@@ -178,6 +179,13 @@ TEST(TermSequence, StepsAndFailure) {
 
 // ---- set-limit accounting -------------------------------------------------------------------------
 
+// Whether the exact fill of subset enumeration takes c as a term's only course: after c (counted
+// only when not in must) every maximum kept and every minimum reachable with the allowance left
+// (allow, less c's credit when c is not in must).
+bool fillTakes(const Course& c, const Courses& must, std::int64_t allow, const SetLimits& lims, const Sofars& totals) {
+    return !csub12({}, {}, {}, lims, totals, must, credit(c), acceptAll(), {c}, allow).isEmpty();
+}
+
 TEST(SetAccounting, CountersAndTotals) {
     Course a = course("A", 3), b = course("B", 4);
     Counts c0{{memberOf({"A", "B"}), 0}, {memberOf({"B"}), 1}};
@@ -211,13 +219,13 @@ TEST(SetAccounting, CountersAndTotals) {
     EXPECT_TRUE(xnextok(a, lims, {4, 0}));
     EXPECT_FALSE(xnextok(b, lims, {4, 0}));
 
-    // A required course changes neither totals nor allowance.
-    EXPECT_TRUE(xnextok2(b, {b}, 1, lims, {4, 0}));
+    // The exact fill of a term: a required course changes neither totals nor allowance.
+    EXPECT_TRUE(fillTakes(b, {b}, 1, lims, {4, 0}));
     // Outside the list: the allowance goes negative, so the set must exceed its minimum by that much.
-    EXPECT_FALSE(xnextok2(a, {}, 1, lims, {4, 0}));  // ab: 7 - 2 = 5 passes; b: 0 - 2 < 0 fails
+    EXPECT_FALSE(fillTakes(a, {}, 1, lims, {4, 0}));  // ab: 7 - 2 = 5 passes; b: 0 - 2 < 0 fails
     SetLimits only{limit("ab", {"A", "B"}, 5, 100)};
-    EXPECT_TRUE(xnextok2(a, {}, 1, only, {4}));   // 7 - 2 = 5
-    EXPECT_FALSE(xnextok2(a, {}, 1, only, {3}));  // 6 - 2 = 4
+    EXPECT_TRUE(fillTakes(a, {}, 1, only, {4}));   // 7 - 2 = 5
+    EXPECT_FALSE(fillTakes(a, {}, 1, only, {3}));  // 6 - 2 = 4
 }
 
 TEST(SetAccounting, OverflowStopsWithItsPlace) {
