@@ -9,7 +9,7 @@
 
 #include "catalogue/params.h"
 #include "catalogue/symtab.h"
-#include "configuration/schema.h"
+#include "catalogue/schema.h"
 
 namespace vt {
 
