@@ -13,6 +13,7 @@
 #include "catalogue/course.h"
 #include "catalogue/params.h"
 #include "core/seq.h"
+#include "planner/phase1.h"
 #include "planner/phases.h"
 #include "planner/plant.h"
 #include "planner/setcount.h"
