@@ -1,7 +1,9 @@
 #pragma once
-// Small catalogue fixtures shared by the catalogue tests.
+// Course builders and the failure-text helper that the tests of every folder share.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogue/course.h"
 #include "core/failure.h"
@@ -21,6 +23,14 @@ inline std::string fatalText(const std::function<void()>& f) {
 
 inline OfferTest always() {
     return [](const std::string&, std::int64_t) { return true; };
+}
+
+// The set of the courses with these keys; blocks belong to it only when asked for.
+inline CourseSet members(std::vector<std::string> names, bool blocks = false) {
+    return [names = std::move(names), blocks](const Course& c) {
+        if (isBlockC(c)) return blocks;
+        return std::find(names.begin(), names.end(), c->nameof) != names.end();
+    };
 }
 
 inline Course plain(const std::string& key, std::int64_t credit = 6, Courses incs = {},

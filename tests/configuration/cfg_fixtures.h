@@ -13,13 +13,6 @@
 
 namespace vt::testing {
 
-inline CourseSet members(std::vector<std::string> names, bool blocks = false) {
-    return [names, blocks](const Course& c) {
-        if (isBlockC(c)) return blocks;
-        return std::find(names.begin(), names.end(), c->nameof) != names.end();
-    };
-}
-
 inline Symtree cfgTable() {
     Symtree t = Nsym();
     t = incst(plain("C1", 6), t);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/fixtures.h"
 #include "core/failure.h"
 
 namespace vt {
@@ -13,15 +14,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 using O = Options;
-
-std::string failureOf(const std::function<void()>& use) {
-    try {
-        use();
-    } catch (const Fatal& f) {
-        return f.what();
-    }
-    return "";
-}
 
 // ---- a well-formed command line: the record ----------------------------------------------------
 
@@ -107,8 +99,8 @@ class CommandLineFailure : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(CommandLineFailure, SurfacesWhenTheRecordIsUsed) {
     CmdLine cl = getopts(GetParam().args);  // building it never fails
-    EXPECT_EQ(failureOf([&] { (void)cl.script(); }), GetParam().failure);
-    EXPECT_EQ(failureOf([&] { (void)cl.opts(); }), GetParam().failure);
+    EXPECT_EQ(testing::fatalText([&] { (void)cl.script(); }), GetParam().failure);
+    EXPECT_EQ(testing::fatalText([&] { (void)cl.opts(); }), GetParam().failure);
 }
 
 const std::string kUnknown = "unknown option in command line arguments: ";
@@ -137,16 +129,16 @@ TEST(CommandLine, AModeIsDecidedWithoutExaminingWhatFollowsItsFlag) {
     // -p decides PowerUser before the bad argument is reached; using the rest fails.
     CmdLine pFirst = getopts({"-p", "-x"});
     EXPECT_TRUE(pFirst.has(O::PowerUser));
-    EXPECT_EQ(failureOf([&] { (void)pFirst.has(O::Debug); }), kUnknown + "-x");
-    EXPECT_EQ(failureOf([&] { (void)pFirst.script(); }), kUnknown + "-x");
+    EXPECT_EQ(testing::fatalText([&] { (void)pFirst.has(O::Debug); }), kUnknown + "-x");
+    EXPECT_EQ(testing::fatalText([&] { (void)pFirst.script(); }), kUnknown + "-x");
 
     // The bad argument stands before the flag, or a script name before it examines its right.
-    EXPECT_EQ(failureOf([] { (void)getopts({"-x", "-p"}).has(O::PowerUser); }), kUnknown + "-x");
-    EXPECT_EQ(failureOf([] { (void)getopts({"a.dds", "-p", "-x"}).has(O::PowerUser); }), kUnknown + "-x");
-    EXPECT_EQ(failureOf([] { (void)getopts({"-d1", "-p", "-d2"}).has(O::PowerUser); }),
+    EXPECT_EQ(testing::fatalText([] { (void)getopts({"-x", "-p"}).has(O::PowerUser); }), kUnknown + "-x");
+    EXPECT_EQ(testing::fatalText([] { (void)getopts({"a.dds", "-p", "-x"}).has(O::PowerUser); }), kUnknown + "-x");
+    EXPECT_EQ(testing::fatalText([] { (void)getopts({"-d1", "-p", "-d2"}).has(O::PowerUser); }),
               "duplicate maximum duration option in command line arguments");
     // A flag that decides nothing about the mode asked for lets the walk go on.
-    EXPECT_EQ(failureOf([] { (void)getopts({"-v", "-x"}).has(O::PowerUser); }), kUnknown + "-x");
+    EXPECT_EQ(testing::fatalText([] { (void)getopts({"-v", "-x"}).has(O::PowerUser); }), kUnknown + "-x");
     EXPECT_FALSE(getopts({"-v", "-d1"}).has(O::PowerUser));
 }
 

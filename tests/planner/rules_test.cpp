@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/fixtures.h"
 #include "catalogue/symtab.h"
 #include "core/failure.h"
 #include "fixture.h"
@@ -18,9 +19,6 @@ Course withIncs(const std::string& n, Courses is) {
     s.name = n;
     s.incs = std::move(is);
     return mkCourse(std::move(s));
-}
-Course block(const std::string& set, std::int64_t cr, Courses basis) {
-    return BlockC(set, set, CourseSet(acceptAll()), cr, std::move(basis), Courses{});
 }
 
 // ---- prerequisites, incompatibilities, priorities ----------------------------------------------

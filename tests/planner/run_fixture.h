@@ -20,6 +20,7 @@
 #include "catalogue/params.h"
 #include "catalogue/printfile.h"
 #include "catalogue/symtab.h"
+#include "catalogue/fixtures.h"
 #include "fixture.h"
 #include "planner/plant.h"
 #include "planner/run.h"
@@ -27,11 +28,10 @@
 
 namespace vt::runtest {
 
+using testing::always;
+
 inline OfferTest onlyIn(std::string term) {
     return [term](const std::string& t, std::int64_t) { return t == term; };
-}
-inline OfferTest always() {
-    return [](const std::string&, std::int64_t) { return true; };
 }
 
 inline Course plain(const std::string& name, std::int64_t credit, OfferTest terms, Lazy<Courses> incs = Courses{},
@@ -53,15 +53,7 @@ inline Course cyclic(CourseArena& arena, const std::string& name, Lazy<Courses> 
     return arena.add(std::move(r));
 }
 
-inline CourseSet members(std::vector<std::string> ns) {
-    return [ns](const Course& c) {
-        if (!isCourseC(c) && !isBlockC(c)) return false;
-        for (const auto& n : ns)
-            if (c->nameof == n) return true;
-        return false;
-    };
-}
-
+using testing::members;
 using testing::names;
 
 struct Catalogue {

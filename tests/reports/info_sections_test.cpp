@@ -15,10 +15,6 @@ namespace {
 
 using namespace vt::testing;
 
-CourseSet members(std::vector<std::string> names) {
-    return [names](const Course& c) { return std::find(names.begin(), names.end(), nameof(c)) != names.end(); };
-}
-
 Course withRelations(const std::string& key, Lazy<Courses> incs, Lazy<std::vector<PC>> pcs, Lazy<Courses> nexts,
                      Lazy<Courses> nevers = Courses{}) {
     return PlainCourse(key, key, 6, std::move(incs), std::move(pcs), always(), std::nullopt, std::nullopt,

@@ -14,10 +14,6 @@ namespace {
 
 using namespace vt::testing;
 
-CourseSet members(std::vector<std::string> names) {
-    return [names](const Course& c) { return std::find(names.begin(), names.end(), nameof(c)) != names.end(); };
-}
-
 std::string listing(const Courses& courses, const NamedSet& set) {
     std::ostringstream out;
     outset(out, courses, set);
