@@ -173,6 +173,17 @@ std::string readFile(const std::filesystem::path& p) {
 
 const std::string kReportQuestion = "replace default report file name (";
 
+TEST_F(Veltrane, HelpIsShownBeforeTheConfigurationIsChosen) {
+    auto s = start({"-h"});  // an argument given: no start-up dialogs
+    expectShown(*s, kValidity + "\n\nOptions arguments:\n\t-c console mode\n");
+    expectShown(*s, "\nNavigation commands:\n2 - move down\n");
+    expectShown(*s, "h - this message\nCTRL-C - to interrupt an apparently fruitless search\n\n" + kChoose);
+    s->write("\x04");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    EXPECT_TRUE(terminalRestored(*s));
+}
+
 TEST_F(Veltrane, InformationOnlyRunLeavesAWholeReportFileAndNeverReplacesOne) {
     const std::vector<std::string> sections = {
         "Options arguments:\n",
