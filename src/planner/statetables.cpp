@@ -4,7 +4,6 @@
 
 #include "planner/phase1.h"
 #include "planner/rules.h"
-#include "planner/rules.h"
 
 namespace vt {
 
@@ -134,6 +133,18 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     if (keyed) {
         std::int64_t known = tables.find(key, field);
         if (known >= 0) return known;
+    }
+    // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
+    // nodes still walks the whole tree.
+    if (field != &StateTables::Entry::nodesAll) {
+        const G1StateRef& p = next_->g1.force();
+        if (p && tables.deadEnds().why(*next_->g12.force(), *p)) {
+            if (keyed)
+                for (StateTables::Field f : {&StateTables::Entry::flag, &StateTables::Entry::nodesValid,
+                                             &StateTables::Entry::plans})
+                    tables.keep(key, f, 0);
+            return 0;
+        }
     }
     // The level below, on a tree of the search's own: under the caller's own tree the partial
     // plans are produced afresh, under a search's tree they are already its own.

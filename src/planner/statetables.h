@@ -31,6 +31,7 @@
 
 #include "catalogue/course.h"
 #include "core/lazy.h"
+#include "planner/deadends.h"
 #include "planner/phase2.h"
 #include "planner/plant.h"
 #include "planner/validate.h"
@@ -61,6 +62,9 @@ public:
     std::size_t bytes() const { return bytes_; }
     // How many answers were taken from the table.
     std::size_t hits() const { return hits_; }
+    // The dead-end rules of the run's validity search (deadends.h).
+    DeadEnds& deadEnds() { return deadEnds_; }
+    const DeadEnds& deadEnds() const { return deadEnds_; }
 
     static constexpr std::size_t kDefaultByteLimit = std::size_t{192} << 20;
 
@@ -79,6 +83,7 @@ private:
     std::size_t bytes_ = 0;
     std::size_t limit_;
     mutable std::size_t hits_ = 0;
+    DeadEnds deadEnds_;
 };
 
 // The answers for the tree below one validated node: the level below it (next), the run of empty

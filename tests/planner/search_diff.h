@@ -41,6 +41,18 @@ inline std::string courseNames(const Courses& cs) {
     return out;
 }
 
+// The level below the first alternatives of `levels` levels, taken without asking any flag (so
+// the plain search is asked only about what lies below it).
+inline Plants firstAlternativesDown(Plants level, int levels) {
+    for (int d = 0; d < levels; ++d) {
+        Plants s = level;
+        while (!s.isEmpty() && !isPlant(s.head())) s = s.tail();
+        if (s.isEmpty()) return Plants();
+        level = pkids(s.head());
+    }
+    return level;
+}
+
 // Walks both levels in step; every difference is a test failure naming the path.
 inline void expectSameAnswers(const Plants& tabled, const Plants& plain, const DiffSample& s, int level = 1,
                               const std::string& path = "") {

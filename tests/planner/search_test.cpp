@@ -62,19 +62,40 @@ std::int64_t tableHits(const Plants& forest) {
     return static_cast<std::int64_t>(hits);
 }
 
+// The dead ends the rules found in the forest's run.
+struct DeadEndCounts {
+    std::size_t placements = 0, minima = 0;
+};
+DeadEndCounts deadEndsOf(const Plants& forest) {
+    for (const Plant& p : forest)
+        if (const StateTables* t = tablesOf(p)) return {t->deadEnds().placements(), t->deadEnds().minima()};
+    return {};
+}
+
 TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     Catalogue cat;
     FollowOn fo;
+    // The extra set asks for all of C, D and E, but C and E exclude each other: the set minimum
+    // fails once one of them is taken and the other has left the pools.
+    HP wantsAllExtra = cat.hp;
+    wantsAllExtra.setlims[1].limlower = 6;
+    // Three terms at most: B (after A, which only s1 offers) and D (s2 only) both required, so a
+    // plan that has not taken A by its second term can no longer place B.
+    HP short3 = cat.hp;
+    short3.duration = 3;
     struct Case {
         std::string name;
         PlanRunInputs in;
+        DeadEndCounts least;  // the dead ends the rules must find at least
     };
     std::vector<Case> cases = {
-        {"catalogue", inputsOf(cat.hp, cat.symtab)},
-        {"catalogue, debug", inputsOf(cat.hp, cat.symtab, OptionSet{Options::Debug})},
-        {"catalogue, prior A", inputsOf(cat.hp, cat.symtab, {}, Courses{cat.A})},
-        {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {}, {}, {"D"})},
-        {"follow-on", inputsOf(fo.hp, fo.symtab)},
+        {"catalogue", inputsOf(cat.hp, cat.symtab), {}},
+        {"catalogue, debug", inputsOf(cat.hp, cat.symtab, OptionSet{Options::Debug}), {}},
+        {"catalogue, prior A", inputsOf(cat.hp, cat.symtab, {}, Courses{cat.A}), {}},
+        {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), {}},
+        {"catalogue, B and D required, three terms", inputsOf(short3, cat.symtab, {}, {}, {"B", "D"}), {1, 0}},
+        {"catalogue, every extra course asked for", inputsOf(wantsAllExtra, cat.symtab), {0, 1}},
+        {"follow-on", inputsOf(fo.hp, fo.symtab), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +103,9 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
         EXPECT_EQ(numvalidplans(tabled), numvalidplans(validatedForest(c.in, false)));
+        const DeadEndCounts found = deadEndsOf(tabled);
+        EXPECT_GE(found.placements, c.least.placements);
+        EXPECT_GE(found.minima, c.least.minima);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "catalogue/printfile.h"
 #include "configuration/combine.h"
 #include "configuration/obtain.h"
+#include "configuration/parser.h"
 #include "configuration/planprep.h"
 #include "planner/plant.h"
 #include "planner/run.h"
@@ -35,11 +36,16 @@ inline HP passParams() {
     return hp;
 }
 
-// The inputs of the planning run for the named preset from the given start.
-inline PlanRunInputs prepare(const std::string& name, When start) {
-    auto combined = scomb(superok, vekSchemata(), {}, vekParams().exclusives, false);
+// The inputs of the planning run for the named configuration from the given start: a preset, or
+// one of the configurations of a script (plain grammar) loaded beside the presets.
+inline PlanRunInputs prepare(const std::string& name, When start, const std::string& script = "") {
+    std::vector<SchemaDef> users;
+    if (!script.empty()) users = schemaParse(script, 1, "script");
+    auto combined = scomb(superok, vekSchemata(), users, vekParams().exclusives, false);
     if (combined.failed()) throw std::runtime_error("presets do not combine: " + combined.message());
-    const HP pass = passParams();
+    // The user's configurations are choosable after the presets, as the program lists them.
+    HP pass = passParams();
+    for (const SchemaDef& u : users) pass.exclusives->push_back(u.schname);
     ScriptedInput in(name + "\n");
     std::ostringstream out;
     Obtained got = getschema(pass, OptionSet{}, vekSymtab(), pass.defschname, combined.value(), in, out);

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "planner/problems.h"
 #include "planner/search_diff.h"
+#include "planner/statetables.h"
 #include "programs/preset_run.h"
 
 namespace vt {
@@ -33,6 +35,46 @@ TEST_P(SearchPresets, TablesAnswerAsThePlainSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, SearchPresets, ::testing::Values("mathsB", "mathsBonly", "mathsBC", "CS"));
+
+// A configuration the program accepts (no problem is reported) but under which no plan is valid:
+// a preset with the courses of one of its limited sets excluded, so that set's lower limit cannot
+// be reached. The dead-end rules answer every top-level alternative without searching below it,
+// and deeper down, where the plain search is quick, the answers are the plain search's.
+struct Infeasible {
+    const char* name;
+    const char* script;
+};
+class InfeasiblePresets : public ::testing::TestWithParam<Infeasible> {};
+
+TEST_P(InfeasiblePresets, NoValidPlanAndTheDeadEndRulesSayItAtTheTop) {
+    const Infeasible& c = GetParam();
+    PlanRunInputs in = presets::prepare(c.name, When{"s1", 2024}, c.script);
+    ASSERT_EQ(configProblems(PlanRun(in)), "");
+    presets::Handed handed = presets::run(in);
+    ASSERT_TRUE(handed.presented);
+    EXPECT_EQ(presets::firstFlagged(handed.forest), nullptr);
+    std::size_t alternatives = 0, dead = 0;
+    for (const Plant& p : handed.forest) {
+        if (!isPlant(p)) continue;
+        ++alternatives;
+        dead = tablesOf(p)->deadEnds().minima() + tablesOf(p)->deadEnds().placements();
+    }
+    EXPECT_GT(alternatives, 0u);
+    EXPECT_EQ(dead, alternatives);
+
+    testing::DiffSample s;
+    s.width = 6;
+    s.descend = 1;
+    s.countFrom = 1;
+    const int down = 3;
+    testing::expectSameAnswers(testing::firstAlternativesDown(testing::validatedForest(in, true), down),
+                               testing::firstAlternativesDown(testing::validatedForest(in, false), down), s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edition, InfeasiblePresets,
+                         ::testing::Values(Infeasible{"nopartB", "#schema nopartB #extends mathsB #nowhere partB\n"},
+                                           Infeasible{"nopartC", "#schema nopartC #extends mathsBC #nowhere partC\n"}),
+                         [](const ::testing::TestParamInfo<Infeasible>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace vt

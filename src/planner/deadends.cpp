@@ -1,0 +1,198 @@
+#include "planner/deadends.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/interrupt.h"
+#include "planner/studyterms.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// Levels with more terms left than this are not judged (the offering cache covers 64 terms).
+constexpr std::int64_t kMostTerms = 48;
+
+// Per key: the earliest term a listed course of that key could be taken in, and whether prior
+// study or the path so far already holds it (directly or as a basis course of a block).
+struct KeyTable {
+    std::vector<std::int64_t> earliest;
+    std::vector<char> done;
+    void grow(std::uint32_t key) {
+        if (key >= earliest.size()) {
+            earliest.resize(key + 1, kNever);
+            done.resize(key + 1, 0);
+        }
+    }
+};
+
+}  // namespace
+
+std::int64_t DeadEnds::absolute(const HP& hp, const When& w) const {
+    const auto& seq = hp.semseq;
+    auto it = std::find(seq.begin(), seq.end(), w.wsm);
+    if (it == seq.end()) return kNever;
+    return w.wyr * static_cast<std::int64_t>(seq.size()) + (it - seq.begin());
+}
+
+DeadEnds::Facts& DeadEnds::factsOf(const Course& c) { return facts_[c.get()]; }
+
+bool DeadEnds::offeredAt(const HP& hp, const Course& c, Facts& f, const When& w, std::int64_t abs) {
+    // A record other than a plain course is taken to be on offer everywhere: an over-estimate
+    // only makes the rules prove less.
+    if (!isCourseC(c)) return true;
+    const std::int64_t i = abs == kNever ? -1 : abs - base_;
+    if (i < 0 || i >= 64) return offered(hp, c, w);
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (!(f.offerKnown & bit)) {
+        f.offerKnown |= bit;
+        if (offered(hp, c, w)) f.offerYes |= bit;
+    }
+    return (f.offerYes & bit) != 0;
+}
+
+const char* DeadEnds::why(const G12State& s, const G1State& p) {
+    const HP& hp = *s.hp;
+    if (p.hp != s.hp || p.sem.wsm != s.sem.wsm || p.sem.wyr != s.sem.wyr) return nullptr;
+    const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
+    if (k > kMostTerms) return nullptr;
+
+    // The terms left.
+    const std::int64_t start = absolute(hp, s.sem);
+    if (start == kNever) return nullptr;
+    if (!based_) {
+        base_ = start;
+        based_ = true;
+    }
+    terms_.clear();
+    termAbs_.clear();
+    When w = s.sem;
+    for (std::int64_t t = 0; t < k; ++t) {
+        terms_.push_back(w);
+        termAbs_.push_back(absolute(hp, w));
+        if (t + 1 < k) w = nsy(hp.semseq, w);
+    }
+
+    // The listed courses: both pools, the prescriptions to come, and the follow-on courses of
+    // all of them and of the last term's courses, with repeats (a list is a route of its own).
+    listed_.clear();
+    listed_.insert(listed_.end(), p.prioverse.begin(), p.prioverse.end());
+    listed_.insert(listed_.end(), s.secoverse.begin(), s.secoverse.end());
+    listed_.insert(listed_.end(), s.commitments.begin(), s.commitments.end());
+    for (const ChoiceSems* cs : {&s.choiceSems, &p.choiceSems}) {
+        if (cs == &p.choiceSems && p.choiceSems.position() == s.choiceSems.position()) break;
+        for (ChoiceSems rest = *cs; !rest.empty(); rest = rest.rest())
+            for (const CourseOrTest& e : rest.first())
+                if (e.isCourse()) listed_.push_back(e.course());
+    }
+    {
+        // Follow-on courses, each record once, until nothing new comes.
+        std::unordered_map<const CourseRec*, char> seen;
+        for (const Course& c : listed_) seen.emplace(c.get(), 1);
+        Courses frontier;
+        for (const Courses* last : {&s.lastCourses, &p.lastCourses})
+            for (const Course& c : *last) frontier.push_back(c);
+        frontier.insert(frontier.end(), listed_.begin(), listed_.end());
+        while (!frontier.empty()) {
+            Course c = std::move(frontier.back());
+            frontier.pop_back();
+            if (!isCourseC(c)) continue;
+            for (const Course& n : nexts(c))
+                if (seen.emplace(n.get(), 1).second) {
+                    listed_.push_back(n);
+                    frontier.push_back(n);
+                }
+        }
+    }
+
+    // Earliest terms, as the least fixpoint.
+    KeyTable keys;
+    auto markDone = [&](const Course& c) {
+        if (!isCourseC(c)) return;
+        keys.grow(c->nameKey);
+        keys.done[c->nameKey] = 1;
+    };
+    for (const Course& c : s.prior12) {
+        if (isBlockC(c))
+            for (const Course& b : exempts(c)) markDone(b);
+        else
+            markDone(c);
+    }
+    for (const Course& c : listed_)
+        if (isCourseC(c)) keys.grow(c->nameKey);
+    listedFacts_.clear();
+    for (const Course& c : listed_) listedFacts_.push_back(&factsOf(c));
+    earliest_.assign(listed_.size(), kNever);
+
+    // Whether a named before-item is done or could be taken before term t.
+    auto metBefore = [&](const PCitem& item, std::int64_t t) {
+        if (!item.isNamed()) return true;
+        const Course& n = item.named();
+        if (!isCourseC(n)) return false;
+        if (n->nameKey >= keys.earliest.size()) return false;
+        return keys.done[n->nameKey] || keys.earliest[n->nameKey] < t;
+    };
+    auto clauseMet = [&](const Course& c, std::int64_t t) {
+        if (!isCourseC(c)) return true;
+        const std::vector<PC>& clauses = pcs(c);
+        if (clauses.empty()) return true;
+        for (const PC& pc : clauses) {
+            bool all = true;
+            for (const PCitem& item : pc.pre)
+                if (!metBefore(item, t)) {
+                    all = false;
+                    break;
+                }
+            if (all) return true;
+        }
+        return false;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        pollInterrupt();
+        for (std::size_t i = 0; i < listed_.size(); ++i) {
+            const Course& c = listed_[i];
+            for (std::int64_t t = 0; t < std::min(earliest_[i], k); ++t) {
+                if (!offeredAt(hp, c, *listedFacts_[i], terms_[t], termAbs_[t]) || !clauseMet(c, t)) continue;
+                earliest_[i] = t;
+                if (isCourseC(c)) keys.earliest[c->nameKey] = std::min(keys.earliest[c->nameKey], t);
+                changed = true;
+                break;
+            }
+        }
+    }
+
+    // Placement: every commitment still to be scheduled needs a course of its key in some term.
+    for (const Course& c : s.commitments) {
+        if (isCourseC(c) && c->nameKey < keys.earliest.size() && keys.earliest[c->nameKey] != kNever) continue;
+        ++placements_;
+        return kPlacement;
+    }
+
+    // Set minima: the running total and everything the listed courses could still add.
+    const SetLimits& lims = hp.setlims;
+    const std::size_t n = std::min(lims.size(), s.xsofars.size());
+    for (std::size_t l = 0; l < n; ++l) {
+        if (s.xsofars[l] >= lims[l].limlower) continue;
+        std::int64_t most = s.xsofars[l];
+        for (std::size_t i = 0; i < listed_.size() && most < lims[l].limlower; ++i) {
+            if (earliest_[i] == kNever) continue;
+            Facts& f = *listedFacts_[i];
+            if (!f.measured) {
+                f.inLimit.resize(lims.size());
+                for (std::size_t m = 0; m < lims.size(); ++m) f.inLimit[m] = lims[m].limset(listed_[i]);
+                f.measured = true;
+            }
+            if (f.inLimit[l] && __builtin_add_overflow(most, std::max<std::int64_t>(0, listed_[i]->credit), &most))
+                most = std::numeric_limits<std::int64_t>::max();
+        }
+        if (most < lims[l].limlower) {
+            ++minima_;
+            return kMinimum;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace vt

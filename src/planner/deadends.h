@@ -1,0 +1,74 @@
+#pragma once
+// Dead ends of the validity search: levels below which no valid complete plan can lie, found
+// without generating them.
+//
+// A valid plan below a level ends in a complete partial plan whose final-phase end leaves no
+// commitment unscheduled and every set at or above its lower limit. Every course a later term of
+// that plan takes comes from a list the level's inputs already hold: the primary phase's pool,
+// the final phase's pool, the prescribed courses of the terms to come, and the follow-on courses
+// of all of these and of the last term's courses. Each route into a term also asks that the
+// course be offered in that term and that the before-items of one of its clauses be met by the
+// courses of earlier terms (prior study and the path so far included); and the primary phase
+// allows the level's own term and at most semsLeft-1 terms after it.
+//
+// From this the earliest term in which each listed course could be taken at all is the least
+// fixpoint of: offered there, and some clause whose named before-items are already done or could
+// be taken in an earlier term (credit-rule items count as met). Then a level is a dead end when
+//   (placement) an unscheduled commitment has no listed course of its key with an earliest term,
+//       so no term left can remove it from the commitments, which the plan's end requires empty;
+//   (set minimum) a set's running total plus the credit of every listed course of the set that
+//       has an earliest term stays below the set's lower limit: a course enters a plan at most
+//       once per list it is on, and only a course taken in a term adds to a set's total.
+// Both are necessary conditions of any valid plan below, so abandoning a dead end changes no
+// flag and no count of valid nodes or plans; the tree the navigator walks is not touched.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "planner/phase1.h"
+#include "planner/phase2.h"
+
+namespace vt {
+
+class DeadEnds {
+public:
+    // Why no valid plan can lie below the level with these inputs (a short reason), or nullptr
+    // when the rules prove nothing.
+    const char* why(const G12State& s, const G1State& p);
+
+    // How many levels each rule proved dead.
+    std::size_t placements() const { return placements_; }
+    std::size_t minima() const { return minima_; }
+
+    static constexpr const char* kPlacement = "a commitment can no longer be placed";
+    static constexpr const char* kMinimum = "a set minimum can no longer be reached";
+
+private:
+    // What the rules ask of one record, asked once per run.
+    struct Facts {
+        std::uint64_t offerKnown = 0;  // terms (from the base term on) whose offering is known
+        std::uint64_t offerYes = 0;
+        std::vector<bool> inLimit;  // per set limit, once measured
+        bool measured = false;
+    };
+    Facts& factsOf(const Course& c);
+    bool offeredAt(const HP& hp, const Course& c, Facts& f, const When& w, std::int64_t abs);
+    std::int64_t absolute(const HP& hp, const When& w) const;
+
+    std::unordered_map<const CourseRec*, Facts> facts_;
+    bool based_ = false;
+    std::int64_t base_ = 0;
+    std::size_t placements_ = 0;
+    std::size_t minima_ = 0;
+
+    // Scratch of one call.
+    std::vector<Course> listed_;
+    std::vector<Facts*> listedFacts_;
+    std::vector<std::int64_t> earliest_;
+    std::vector<When> terms_;
+    std::vector<std::int64_t> termAbs_;
+};
+
+}  // namespace vt
