@@ -14,19 +14,6 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // Levels with more terms left than this are not judged (the offering cache covers 64 terms).
 constexpr std::int64_t kMostTerms = 48;
 
-// Per key: the earliest term a listed course of that key could be taken in, and whether prior
-// study or the path so far already holds it (directly or as a basis course of a block).
-struct KeyTable {
-    std::vector<std::int64_t> earliest;
-    std::vector<char> done;
-    void grow(std::uint32_t key) {
-        if (key >= earliest.size()) {
-            earliest.resize(key + 1, kNever);
-            done.resize(key + 1, 0);
-        }
-    }
-};
-
 }  // namespace
 
 std::int64_t DeadEnds::absolute(const HP& hp, const When& w) const {
@@ -34,6 +21,13 @@ std::int64_t DeadEnds::absolute(const HP& hp, const When& w) const {
     auto it = std::find(seq.begin(), seq.end(), w.wsm);
     if (it == seq.end()) return kNever;
     return w.wyr * static_cast<std::int64_t>(seq.size()) + (it - seq.begin());
+}
+
+DeadEnds::KeyFacts& DeadEnds::keyOf(std::uint32_t key) {
+    if (key >= keys_.size()) keys_.resize(key + 1);
+    KeyFacts& k = keys_[key];
+    if (k.call != call_) k = KeyFacts{call_, kNever, false};
+    return k;
 }
 
 DeadEnds::Facts& DeadEnds::factsOf(const Course& c) { return facts_[c.get()]; }
@@ -86,43 +80,40 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
             for (const CourseOrTest& e : rest.first())
                 if (e.isCourse()) listed_.push_back(e.course());
     }
-    {
-        // Follow-on courses, each record once, until nothing new comes.
-        std::unordered_map<const CourseRec*, char> seen;
-        for (const Course& c : listed_) seen.emplace(c.get(), 1);
-        Courses frontier;
-        for (const Courses* last : {&s.lastCourses, &p.lastCourses})
-            for (const Course& c : *last) frontier.push_back(c);
-        frontier.insert(frontier.end(), listed_.begin(), listed_.end());
-        while (!frontier.empty()) {
-            Course c = std::move(frontier.back());
-            frontier.pop_back();
-            if (!isCourseC(c)) continue;
-            for (const Course& n : nexts(c))
-                if (seen.emplace(n.get(), 1).second) {
-                    listed_.push_back(n);
-                    frontier.push_back(n);
-                }
+    // Follow-on courses, each record once, until nothing new comes.
+    ++call_;
+    listedFacts_.clear();
+    for (const Course& c : listed_) {
+        Facts& f = factsOf(c);
+        f.listedIn = call_;
+        listedFacts_.push_back(&f);
+    }
+    frontier_.assign(s.lastCourses.begin(), s.lastCourses.end());
+    frontier_.insert(frontier_.end(), p.lastCourses.begin(), p.lastCourses.end());
+    frontier_.insert(frontier_.end(), listed_.begin(), listed_.end());
+    while (!frontier_.empty()) {
+        Course c = std::move(frontier_.back());
+        frontier_.pop_back();
+        if (!isCourseC(c)) continue;
+        for (const Course& n : nexts(c)) {
+            Facts& f = factsOf(n);
+            if (f.listedIn == call_) continue;
+            f.listedIn = call_;
+            listed_.push_back(n);
+            listedFacts_.push_back(&f);
+            frontier_.push_back(n);
         }
     }
 
     // Earliest terms, as the least fixpoint.
-    KeyTable keys;
-    auto markDone = [&](const Course& c) {
-        if (!isCourseC(c)) return;
-        keys.grow(c->nameKey);
-        keys.done[c->nameKey] = 1;
-    };
     for (const Course& c : s.prior12) {
-        if (isBlockC(c))
-            for (const Course& b : exempts(c)) markDone(b);
-        else
-            markDone(c);
+        if (isBlockC(c)) {
+            for (const Course& b : exempts(c))
+                if (isCourseC(b)) keyOf(b->nameKey).done = true;
+        } else if (isCourseC(c)) {
+            keyOf(c->nameKey).done = true;
+        }
     }
-    for (const Course& c : listed_)
-        if (isCourseC(c)) keys.grow(c->nameKey);
-    listedFacts_.clear();
-    for (const Course& c : listed_) listedFacts_.push_back(&factsOf(c));
     earliest_.assign(listed_.size(), kNever);
 
     // Whether a named before-item is done or could be taken before term t.
@@ -130,8 +121,8 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
         if (!item.isNamed()) return true;
         const Course& n = item.named();
         if (!isCourseC(n)) return false;
-        if (n->nameKey >= keys.earliest.size()) return false;
-        return keys.done[n->nameKey] || keys.earliest[n->nameKey] < t;
+        const KeyFacts& kf = keyOf(n->nameKey);
+        return kf.done || kf.earliest < t;
     };
     auto clauseMet = [&](const Course& c, std::int64_t t) {
         if (!isCourseC(c)) return true;
@@ -156,7 +147,10 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
             for (std::int64_t t = 0; t < std::min(earliest_[i], k); ++t) {
                 if (!offeredAt(hp, c, *listedFacts_[i], terms_[t], termAbs_[t]) || !clauseMet(c, t)) continue;
                 earliest_[i] = t;
-                if (isCourseC(c)) keys.earliest[c->nameKey] = std::min(keys.earliest[c->nameKey], t);
+                if (isCourseC(c)) {
+                    KeyFacts& kf = keyOf(c->nameKey);
+                    kf.earliest = std::min(kf.earliest, t);
+                }
                 changed = true;
                 break;
             }
@@ -165,7 +159,7 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
 
     // Placement: every commitment still to be scheduled needs a course of its key in some term.
     for (const Course& c : s.commitments) {
-        if (isCourseC(c) && c->nameKey < keys.earliest.size() && keys.earliest[c->nameKey] != kNever) continue;
+        if (isCourseC(c) && keyOf(c->nameKey).earliest != kNever) continue;
         ++placements_;
         return kPlacement;
     }

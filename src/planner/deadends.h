@@ -52,6 +52,7 @@ private:
         std::uint64_t offerYes = 0;
         std::vector<bool> inLimit;  // per set limit, once measured
         bool measured = false;
+        std::uint64_t listedIn = 0;  // the call that last listed the record
     };
     Facts& factsOf(const Course& c);
     bool offeredAt(const HP& hp, const Course& c, Facts& f, const When& w, std::int64_t abs);
@@ -63,8 +64,21 @@ private:
     std::size_t placements_ = 0;
     std::size_t minima_ = 0;
 
+    // Per key (a course key's number): the earliest term a listed course of that key could be
+    // taken in, and whether prior study or the path already holds it; valid for the call whose
+    // number is in keyCall_.
+    struct KeyFacts {
+        std::uint64_t call = 0;
+        std::int64_t earliest = 0;
+        bool done = false;
+    };
+    KeyFacts& keyOf(std::uint32_t key);
+    std::vector<KeyFacts> keys_;
+    std::uint64_t call_ = 0;
+
     // Scratch of one call.
     std::vector<Course> listed_;
+    std::vector<Course> frontier_;
     std::vector<Facts*> listedFacts_;
     std::vector<std::int64_t> earliest_;
     std::vector<When> terms_;

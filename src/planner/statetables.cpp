@@ -106,9 +106,13 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
 
 std::int64_t StateTables::find(const std::string& key, Field field) const {
     auto it = table_.find(key);
-    if (it == table_.end() || it->second.*field < 0) return -1;
+    if (it == table_.end()) return -1;
+    std::int64_t known = it->second.*field;
+    // A level has a valid plan below it exactly when its count of valid plans is positive.
+    if (known < 0 && field == &Entry::flag && it->second.plans >= 0) known = it->second.plans > 0 ? 1 : 0;
+    if (known < 0) return -1;
     ++hits_;
-    return it->second.*field;
+    return known;
 }
 
 void StateTables::keep(const std::string& key, Field field, std::int64_t answer) {
@@ -152,7 +156,10 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     own->ownTree = true;
     Plants level = v_->ownTree ? g12level(next_->g12.force(), next_->pps) : freshLevel(*next_);
     std::int64_t result = compute(vplantsH(own, nulls_, sofar_.force(), std::move(level)));
-    if (keyed) tables.keep(key, field, result);
+    if (keyed) {
+        tables.keep(key, field, result);
+        if (field == &StateTables::Entry::plans) tables.keep(key, &StateTables::Entry::flag, result > 0 ? 1 : 0);
+    }
     return result;
 }
 
@@ -166,7 +173,22 @@ std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
 }
 
 std::int64_t LevelAnswers::validPlans() const {
-    return answer(&StateTables::Entry::plans, [](const VPairs& vk) { return numvalidplans(vnodes(vk)); });
+    return answer(&StateTables::Entry::plans, [](const VPairs& vk) {
+        std::int64_t n = 0;
+        for (const Plant& p : vnodes(vk)) {
+            if (isEndPlant(p)) {
+                if (eflag(p)) ++n;
+            } else if (isPlant(p) && p->below && !p->courses.empty()) {
+                // A term with courses is flagged exactly when a valid plan lies below it, so its
+                // count is asked for directly and answers its flag as well, instead of a search
+                // for the flag first and the count after it.
+                n += p->below->validPlans();
+            } else {
+                n += numvalidplans(Plants::cons(p, Plants()));
+            }
+        }
+        return n;
+    });
 }
 
 std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
