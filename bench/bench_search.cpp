@@ -2,8 +2,11 @@
 // plain search ("plain") and with the run's state tables ("tables"), in one run:
 //   Flags       the flags of the first 200 top-level alternatives, in order (total time; the
 //               slowest single flag as slowest_ms; flags asked as asked, flagged as valid)
-//   PlansBelow  the valid plans below the first plan's node of term 3, 2 and 1
+//   PlansBelow  the valid plans below the first plan's node of term 5, 4, 3, 2 and 1
 //   Nodes       numplants over the whole validated forest (the count mode's figure)
+//   Infeasible  a configuration without any valid plan (a preset with the courses of a limited
+//               set excluded): the walk of the top level that finds no flagged alternative, as
+//               the navigator's first search does (value: the alternatives walked)
 // Each measurement runs in a process of its own, so peak_MB is its own peak resident memory
 // (including the program's data); one that exceeds its time budget is reported as skipped.
 // Budgets: VELTRANE_BENCH_PLAIN_BUDGET (seconds, default 30), VELTRANE_BENCH_BUDGET (default 120).
@@ -33,8 +36,8 @@ constexpr int kFlags = 200;
 
 // The validated forest of a fresh planning run of the preset from "s1" 2024, prepared as the
 // program prepares it.
-Plants forestOf(const std::string& preset, bool tables) {
-    PlanRunInputs in = presets::prepare(preset, When{"s1", 2024});
+Plants forestOf(const std::string& preset, bool tables, const std::string& script = "") {
+    PlanRunInputs in = presets::prepare(preset, When{"s1", 2024}, script);
     auto run = std::make_shared<PlanRun>(std::move(in));
     if (tables) return run->validPlants();
     const HPRef& hp = run->runParams();
@@ -151,6 +154,26 @@ Figures forestNodes(const std::string& preset, bool tables) {
     return f;
 }
 
+// The configurations without a valid plan: each preset with one limited set's courses excluded.
+const char* const kInfeasibleScript =
+    "#schema mathsBNoPartB #extends mathsB #nowhere partB\n"
+    "#schema mathsBonlyNoPartB #extends mathsBonly #nowhere partB\n"
+    "#schema mathsBCNoPartC #extends mathsBC #nowhere partC\n"
+    "#schema CSNoPartC #extends CS #nowhere partC\n";
+std::string infeasibleName(const std::string& preset) {
+    return preset + (preset == "mathsB" || preset == "mathsBonly" ? "NoPartB" : "NoPartC");
+}
+
+Figures infeasible(const std::string& preset, bool tables) {
+    Figures f;
+    f.value = 0;
+    for (const Plant& p : forestOf(infeasibleName(preset), tables, kInfeasibleScript)) {
+        ++f.value;
+        if (isEndPlant(p) || (isPlant(p) && pflag(p))) return Figures{-1, f.value, 0};
+    }
+    return f;
+}
+
 void registerAll() {
     for (const std::string& preset : presets::names()) {
         for (bool tables : {false, true}) {
@@ -167,10 +190,11 @@ void registerAll() {
                     ->Unit(benchmark::kMillisecond);
             };
             add("Flags/" + preset + "/" + mode, [=] { return flags(preset, tables); });
-            for (int term : {3, 2, 1})
+            for (int term : {5, 4, 3, 2, 1})
                 add("PlansBelow/" + preset + "/term" + std::to_string(term) + "/" + mode,
                     [=] { return plansBelow(preset, tables, term); });
             add("Nodes/" + preset + "/" + mode, [=] { return forestNodes(preset, tables); });
+            add("Infeasible/" + preset + "/" + mode, [=] { return infeasible(preset, tables); });
         }
     }
 }

@@ -40,32 +40,48 @@ std::uint32_t StateTables::indexOf(const CourseRec* r) {
     return it->second;
 }
 
-bool StateTables::writeSet(std::string& key, const Courses& cs, bool repeats) {
-    bits_.clear();
-    for (const Course& c : cs) {
-        if (isDummy(c)) return false;
-        std::uint32_t i = indexOf(c.get());
-        if (bits_.size() <= i / 64) bits_.resize(i / 64 + 1, 0);
-        std::uint64_t bit = std::uint64_t{1} << (i % 64);
-        if ((bits_[i / 64] & bit) && !repeats) return false;
-        bits_[i / 64] |= bit;
-    }
+bool StateTables::addToSet(const Course& c, bool repeats) {
+    if (isDummy(c)) return false;
+    std::uint32_t i = indexOf(c.get());
+    if (bits_.size() <= i / 64) bits_.resize(i / 64 + 1, 0);
+    std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if ((bits_[i / 64] & bit) && !repeats) return false;
+    bits_[i / 64] |= bit;
+    return true;
+}
+
+void StateTables::endSet(std::string& key) const {
     // Indices are given once and kept, so the words of a set do not depend on when it is written.
     writeNum(key, static_cast<std::int64_t>(bits_.size()));
     for (std::uint64_t w : bits_)
         for (int b = 0; b < 8; ++b) key.push_back(static_cast<char>((w >> (8 * b)) & 0xff));
+}
+
+bool StateTables::writeSet(std::string& key, const Courses& cs, bool repeats) {
+    clearSet();
+    for (const Course& c : cs)
+        if (!addToSet(c, repeats)) return false;
+    endSet(key);
+    return true;
+}
+
+bool StateTables::writeNexts(std::string& key, const Courses& cs) {
+    clearSet();
+    for (const Course& c : cs)
+        for (const Course& n : nexts(c))
+            if (!addToSet(n, true)) return false;
+    endSet(key);
     return true;
 }
 
 bool StateTables::writeMultiset(std::string& key, const Courses& cs) {
     credits_.clear();
-    Courses records;
-    records.reserve(cs.size());
+    clearSet();
     for (const Course& c : cs) {
         if (isDummy(c)) credits_.push_back(c->credit);
-        else records.push_back(c);
+        else if (!addToSet(c, false)) return false;
     }
-    if (!writeSet(key, records, false)) return false;
+    endSet(key);
     std::sort(credits_.begin(), credits_.end());
     writeNums(key, credits_);
     return true;
@@ -77,12 +93,13 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     if (!p || p->hp != s.hp) return false;
     const TermNames& seq = s.hp->semseq;
     key.clear();
+    key.reserve(256);
     writeNum(key, nulls);
     // The final phase.
     if (!writeSet(key, s.secoverse, false)) return false;
     writeNum(key, static_cast<std::int64_t>(s.choiceSems.position()));
     if (!writeMultiset(key, s.prior12)) return false;
-    if (!writeSet(key, concatOf(nexts, s.lastCourses), true)) return false;
+    if (!writeNexts(key, s.lastCourses)) return false;
     writeNum(key, s.creditSoFar);
     writeNums(key, s.xsofars);
     writeNums(key, s.ruleSofars);
@@ -93,7 +110,7 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     writeNum(key, p->secAllowance);
     writeNum(key, static_cast<std::int64_t>(p->choiceSems.position()));
     if (!writeMultiset(key, p->prior1)) return false;
-    if (!writeSet(key, concatOf(nexts, p->lastCourses), true)) return false;
+    if (!writeNexts(key, p->lastCourses)) return false;
     writeNum(key, p->creditSoFar);
     writeNums(key, p->xsofars);
     writeNums(key, p->ruleSofars);
@@ -119,7 +136,7 @@ void StateTables::keep(const std::string& key, Field field, std::int64_t answer)
     auto it = table_.find(key);
     if (it == table_.end()) {
         // The key's bytes, the entry and the table's own share per entry, roughly.
-        std::size_t cost = key.capacity() + sizeof(Entry) + 64;
+        std::size_t cost = key.size() + sizeof(Entry) + 64;
         if (bytes_ + cost > limit_) return;
         bytes_ += cost;
         it = table_.emplace(key, Entry{}).first;

@@ -19,6 +19,11 @@
 // A list that the form cannot hold exactly (a record repeated where a set is written) gives no
 // key, and that state is searched without the tables.
 //
+// A flag, a count of valid nodes or a count of valid plans is 0 without a search below a level
+// that the dead-end rules (deadends.h) prove to hold no valid plan; the count of all nodes is
+// never cut short. A count of valid plans answers the level's flag as well (positive exactly
+// when a valid plan lies below).
+//
 // A table entry is added only when its answer is complete, so an interrupted search leaves the
 // table consistent and asking again resumes. The tables stop growing at a byte limit (answers are
 // still computed, only not kept) and are freed with the last validated node that refers to them.
@@ -73,6 +78,13 @@ private:
     // A list as the set of its records (repeats allowed only when asked); false for a placeholder
     // of unspecified credit, or a repeat when not allowed.
     bool writeSet(std::string& key, const Courses& cs, bool repeats);
+    // The same, one record at a time: clearSet, then addToSet for each (false for a record the
+    // form cannot hold), then endSet.
+    void clearSet() { bits_.clear(); }
+    bool addToSet(const Course& c, bool repeats);
+    void endSet(std::string& key) const;
+    // The follow-on courses of the list as a set.
+    bool writeNexts(std::string& key, const Courses& cs);
     // A list as the multiset of its records and of its placeholders' credits; false for a repeat.
     bool writeMultiset(std::string& key, const Courses& cs);
 

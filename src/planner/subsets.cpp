@@ -42,6 +42,28 @@ struct Pending {
 };
 using Stack = std::shared_ptr<const Pending>;
 
+// Including a candidate adds it to the chosen courses and leaves the branch that skips it to be
+// explored later: both records in one allocation.
+struct Inclusion {
+    Added added;
+    Pending skip;
+};
+
+// The list without the first course of c's key (what diffCourses does with a single course).
+CoursesPtr withoutFirst(const Courses& cs, const Course& c) {
+    auto out = std::make_shared<Courses>();
+    out->reserve(cs.size());
+    bool removed = false;
+    for (const Course& x : cs) {
+        if (!removed && eqCourse(x, c)) {
+            removed = true;
+            continue;
+        }
+        out->push_back(x);
+    }
+    return out;
+}
+
 struct Env {
     bool exact = false;  // second phase: exact fills only
     Courses chosen0;
@@ -202,9 +224,8 @@ std::optional<Frame> include(const Env& env, const Frame& f) {
             if (checkedAdd((*s2)[k], left, "csub12") < env.limits[k].limlower) return std::nullopt;
         g.sofars2 = std::move(s2);
         g.allowance = left;
-        g.mustdo = inMust ? std::make_shared<const Courses>(diffCourses(*f.mustdo, Courses{x})) : f.mustdo;
+        g.mustdo = inMust ? withoutFirst(*f.mustdo, x) : f.mustdo;
     }
-    g.added = std::make_shared<const Added>(Added{x, f.added});
     g.load = checkedSub(f.load, credit(x), env.exact ? "csub12" : "csub1");
     g.idx = f.idx + 1;
     return g;
@@ -248,7 +269,10 @@ Seq<T> walk(EnvRef env, std::optional<Frame> current, Stack stack, Emit emit) {
             if (inc) {
                 Frame skip = f;
                 ++skip.idx;
-                st = std::make_shared<const Pending>(Pending{std::move(skip), st});
+                auto both = std::make_shared<const Inclusion>(
+                    Inclusion{Added{env->cands[f.idx], f.added}, Pending{std::move(skip), st}});
+                inc->added = AddedRef(both, &both->added);
+                st = Stack(both, &both->skip);
                 cur = std::move(inc);
             } else {
                 ++f.idx;

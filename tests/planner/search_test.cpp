@@ -152,7 +152,6 @@ TEST(StateTables, AFlagOrACountLeavesTheCallersTreeAsItWas) {
 TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
     InterruptGuard guard;
     Catalogue cat;
-    PlanRunInputs in = inputsOf(cat.hp, cat.symtab, {}, {}, {"D"});
     auto answers = [](const Plants& forest) {
         std::vector<std::int64_t> out;
         for (const Plant& p : forest) {
@@ -164,20 +163,26 @@ TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
         }
         return out;
     };
-    const std::vector<std::int64_t> expected = answers(validatedForest(in, false));
-    bool interrupted = true;
-    for (long n = 1; interrupted; n += 1 + n / 8) {
-        Plants forest = validatedForest(in, true);
-        interrupted = false;
-        test_hooks::interruptAtPoll(n);
-        try {
-            answers(forest);
-        } catch (const UserInterrupt&) {
-            interrupted = true;
+    // The second run also meets dead ends (a required course that can no longer be placed).
+    HP short3 = cat.hp;
+    short3.duration = 3;
+    for (const PlanRunInputs& in :
+         {inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), inputsOf(short3, cat.symtab, {}, {}, {"B", "D"})}) {
+        const std::vector<std::int64_t> expected = answers(validatedForest(in, false));
+        bool interrupted = true;
+        for (long n = 1; interrupted; n += 1 + n / 8) {
+            Plants forest = validatedForest(in, true);
+            interrupted = false;
+            test_hooks::interruptAtPoll(n);
+            try {
+                answers(forest);
+            } catch (const UserInterrupt&) {
+                interrupted = true;
+            }
+            test_hooks::interruptAtPoll(0);
+            clearInterrupt();
+            ASSERT_EQ(answers(forest), expected) << "interrupted at poll " << n;
         }
-        test_hooks::interruptAtPoll(0);
-        clearInterrupt();
-        ASSERT_EQ(answers(forest), expected) << "interrupted at poll " << n;
     }
 }
 
