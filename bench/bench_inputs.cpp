@@ -1,7 +1,8 @@
 // Outside input at the sizes a hostile but legitimate user can give: a script whose #nowhere list
-// holds 200,000 names, one with 100,000 configurations, and a chain of 2,000 configurations each
-// extending the one before. Each benchmark reads the script from a file, as the program does,
-// and runs the step that such a script makes long: the check, the combination, the inheritance.
+// holds 200,000 names, one with 100,000 configurations, a chain of 2,000 configurations each
+// extending the one before, and one that prescribes 13,000 terms. Each benchmark runs the step
+// that such a script makes long: the check, the combination, the inheritance (each reading the
+// script from a file, as the program does), the navigator's search for the first plan.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "configuration/inherit.h"
 #include "configuration/loader.h"
 #include "programs/bcompsc/edition.h"
+#include "programs/preset_run.h"
 
 namespace vt {
 namespace {
@@ -100,6 +102,26 @@ BENCHMARK(BM_LongerChain)->Unit(benchmark::kMillisecond);
 
 void BM_PlainChain(benchmark::State& state) { chainOf(state, 20000, true); }
 BENCHMARK(BM_PlainChain)->Unit(benchmark::kMillisecond);
+
+// A configuration that prescribes 13,000 terms, each with the pseudo-course given: the planning
+// run prepared as the program prepares it, and the navigator's first step, the search for the
+// first node that leads to a valid plan (there is none). NULL6 leaves room for a course in each
+// term, NULL8 for none, so the partial plans run through every prescribed term.
+void longPlan(benchmark::State& state, const std::string& entry) {
+    std::string text = "#newschema deep #priors MathsB MathsC\n";
+    for (int i = 0; i < 13000; ++i) text += "#courses " + entry + "\n";
+    for (auto _ : state) {
+        presets::Handed h = presets::run(presets::prepare("deep", When{"s1", 2024}, text));
+        if (!h.presented) state.SkipWithError(h.output.c_str());
+        benchmark::DoNotOptimize(presets::firstFlagged(h.forest));
+    }
+}
+
+void BM_LongPlanRoomEachTerm(benchmark::State& state) { longPlan(state, "NULL6"); }
+BENCHMARK(BM_LongPlanRoomEachTerm)->Unit(benchmark::kMillisecond);
+
+void BM_LongPlanFullTerms(benchmark::State& state) { longPlan(state, "NULL8"); }
+BENCHMARK(BM_LongPlanFullTerms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace vt

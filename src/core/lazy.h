@@ -4,7 +4,8 @@
 // Copies share one cell. force() runs the computation at most once to completion and keeps the
 // value. If the computation throws (a failure or a user interrupt) nothing is kept: the cell stays
 // unforced and the next force() runs the computation again, which is how an interrupted search
-// is resumed. Every force() is an interrupt point.
+// is resumed. Every force() is an interrupt point. A computation that forces others, which force
+// others again, continues on a fresh stack segment when the stack runs low (see stackroom.h).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "core/stackroom.h"
 
 namespace vt {
 
@@ -33,6 +35,11 @@ public:
     const T& force() const {
         Cell& c = *cell_;
         if (c.value) return *c.value;
+        if (stackroom::low()) {
+            const T* v = nullptr;
+            stackroom::onFresh([&] { v = &force(); });
+            return *v;
+        }
         pollInterrupt();
         if (c.forcing) throw Fatal("lazy value depends on itself");
         c.forcing = true;

@@ -5,7 +5,10 @@
 // cell's computation either yields the cell's node (empty, or head + tail) or redirects to another
 // sequence whose first node becomes this cell's node. Redirections are followed in a loop, so long
 // chains of empty concatenations or of filtered-out elements never grow the stack. Like Lazy, a
-// computation that throws leaves its cell unforced, and every force is an interrupt point.
+// computation that throws leaves its cell unforced, every force is an interrupt point, and a
+// force deep in a chain of forces continues on a fresh stack segment (see stackroom.h). Letting
+// go of a deep tree of sequences (whose elements hold sequences) is done in a loop, not in one
+// nested release per level.
 //
 // Generators produce one alternative per cell: the state for the next alternative lives in the
 // next cell's computation, never in a mutable object shared between cells.
@@ -17,6 +20,7 @@
 
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "core/stackroom.h"
 
 namespace vt {
 
@@ -88,6 +92,11 @@ public:
     // Forcing. Returns the first node or nullptr for the empty sequence.
     const Node* node() const {
         if (cell_->state == State::Done) return cell_->node.get();
+        if (stackroom::low()) {
+            const Node* n = nullptr;
+            stackroom::onFresh([&] { n = node(); });
+            return n;
+        }
         pollInterrupt();
         std::vector<std::shared_ptr<Cell>> chain;
         std::shared_ptr<Cell> cur = cell_;
@@ -180,6 +189,13 @@ private:
         std::shared_ptr<Node> node;
         Gen gen;
         ~Cell() {
+            stackroom::Release release;
+            if (release.deep()) {
+                // Nested deep inside other releases: the outermost one lets go of these.
+                stackroom::putAside(std::move(node));
+                if (gen) stackroom::putAside(std::make_shared<Gen>(std::move(gen)));
+                return;
+            }
             // Unlink a long produced chain iteratively instead of recursing once per element.
             std::shared_ptr<Node> n = std::move(node);
             while (n && n.use_count() == 1) {

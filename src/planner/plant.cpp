@@ -5,6 +5,7 @@
 #include "catalogue/text.h"
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "core/stackroom.h"
 
 namespace vt {
 
@@ -134,6 +135,8 @@ std::string showIntList(const std::vector<std::int64_t>& xs) {
 }
 
 void dplant(std::ostream& out, std::int64_t depth, const Courses& above, const Plant& p) {
+    // One call per level of the tree: a deep tree goes on on a fresh stack segment.
+    if (stackroom::low()) return stackroom::onFresh([&] { dplant(out, depth, above, p); });
     switch (p.kind()) {
         case PlantKind::Plant: {
             out << "\n" << tabs(depth) << (pflag(p) ? "Validated Plan <" : "Not Validated Plan <") << pmsg(p) << ">"
@@ -172,6 +175,7 @@ std::string showVPairText(bool flag, const Plant& p) {
 // ---- equality, clearing, counting -------------------------------------------------------------------
 
 bool eqPlant(const Plant& x, const Plant& y) {
+    if (stackroom::low()) return stackroom::withRoom([&] { return eqPlant(x, y); });
     if (x.kind() != y.kind()) return false;
     switch (x.kind()) {
         case PlantKind::Plant: {
@@ -224,6 +228,7 @@ Plant falsify(const Plant& p) {
 std::pair<bool, Plant> pfalsify(const std::pair<bool, Plant>& p) { return {false, falsify(p.second)}; }
 
 std::int64_t numplant(bool validatedOnly, std::int64_t n, const Plant& p) {
+    if (stackroom::low()) return stackroom::withRoom([&] { return numplant(validatedOnly, n, p); });
     switch (p.kind()) {
         case PlantKind::Plant:
             if (validatedOnly && !pflag(p)) return n;
@@ -244,6 +249,7 @@ std::int64_t numplants(bool validatedOnly, std::int64_t n, const Plants& ps) {
 }
 
 std::int64_t numvalidplans(const Plants& ps) {
+    if (stackroom::low()) return stackroom::withRoom([&] { return numvalidplans(ps); });
     std::int64_t n = 0;
     for (const Plant& p : ps) {
         if (isEndPlant(p)) {

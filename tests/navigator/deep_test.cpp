@@ -1,43 +1,22 @@
-// Long walks within one level on a thread with a small stack: the call depth must not grow with
-// the keys pressed, the plans passed over or the guards in force.
+// Long walks within one level, and long plans, on a thread with a small stack: the call depth
+// must not grow with the keys pressed, the plans passed over, the guards in force or the terms of
+// a plan.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
-#include <exception>
 #include <functional>
 #include <streambuf>
 #include <string>
 
+#include "core/small_stack.h"
+#include "navigator/listing.h"
 #include "navigator/nav_fixture.h"
+#include "planner/run.h"
+#include "programs/preset_run.h"
 
 namespace vt::navtest {
 namespace {
 
-// Runs f on a thread with a 256 KB stack; rethrows what it threw.
-void onSmallStack(const std::function<void()>& f) {
-    struct Job {
-        const std::function<void()>* f;
-        std::exception_ptr error;
-    } job{&f, nullptr};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t t;
-    auto run = [](void* p) -> void* {
-        Job* j = static_cast<Job*>(p);
-        try {
-            (*j->f)();
-        } catch (...) {
-            j->error = std::current_exception();
-        }
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&t, &attr, run, &job), 0);
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
-    if (job.error) std::rethrow_exception(job.error);
-}
+using testing::onSmallStack;
 
 // Writes go nowhere; the walk's texts are checked elsewhere.
 struct NullBuf : std::streambuf {
@@ -117,6 +96,87 @@ TEST(DeepWalk, SearchesAcrossAHundredThousandSiblings) {
     v.run(finals(0, n, [n](int i) { return i == 0 || i == n - 1; }), true, "/C\nq");
     EXPECT_EQ(v.result.outcome, DPX::Dquit);
     EXPECT_EQ(v.result.siblings.length(), 2u);
+}
+
+// ---- long plans from a script --------------------------------------------------------------------
+
+// Under the sanitizers every level costs several times the time; the plan is shorter there, still
+// far deeper than the small stack would hold with a frame per term.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLongPlan = 1000;
+#else
+constexpr int kLongPlan = 3000;
+#endif
+
+// A configuration that prescribes `terms` terms, each holding the pseudo-course `entry`.
+std::string longScript(int terms, const std::string& entry) {
+    std::string script = "#newschema deep #priors MathsB MathsC\n";
+    for (int i = 0; i < terms; ++i) script += "#courses " + entry + "\n";
+    return script;
+}
+
+// The planning run of the script's configuration, prepared as the program prepares it.
+PlanRunInputs scriptRun(const std::string& script, std::int64_t threshold) {
+    return presets::prepare("deep", When{"s1", 2024}, script, threshold);
+}
+
+struct LongCase {
+    const char* entry;
+    std::int64_t threshold;
+    DPX outcome;  // an empty forest ends the run; a forest without a valid plan is walked and left
+};
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.entry << " threshold " << c.threshold; }
+
+class LongPlan : public ::testing::TestWithParam<LongCase> {};
+
+// NULL6 leaves room for a course in every term, NULL8 for none: its partial plans run through
+// every prescribed term, each a term without courses. Consecutive terms without courses make no
+// valid plan, and neither does the credit threshold with a first term of 2 credits: the
+// navigator's first step searches and reports that no plan is complete.
+TEST_P(LongPlan, TheNavigatorsFirstStepAnswersOnASmallStack) {
+    const LongCase c = GetParam();
+    const std::string script = longScript(kLongPlan, c.entry);
+    std::ostringstream out, err;
+    ScriptedInput in("q");
+    DPX outcome = DPX::Dok;
+    onSmallStack([&] {
+        RunConsole con{out, err, in, makeDplants(out, in), dplanc};
+        outcome = runPlanning(scriptRun(script, c.threshold), con).first;
+    });
+    EXPECT_EQ(outcome, c.outcome);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Starting ... ... No complete study plans found!\n"), std::string::npos)
+        << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+    EXPECT_EQ(err.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LongPlan,
+                         ::testing::Values(LongCase{"NULL6", 6, DPX::Dquit}, LongCase{"NULL8", 6, DPX::Dquit},
+                                           LongCase{"NULL8", 0, DPX::Dok}));
+
+// The final plans of the long script, walked down their first path as the navigator walks the
+// final forest in debug mode, then let go: all on the small stack.
+TEST(LongPlanTree, TheFirstPathRunsThroughEveryPrescribedTerm) {
+    const std::string script = longScript(kLongPlan, "NULL8");
+    std::int64_t depth = 0;
+    bool ended = false;
+    onSmallStack([&] {
+        PlanRun run(scriptRun(script, 6));
+        for (Plants level = run.phase2Plants(); !level.isEmpty(); level = pkids(level.head())) {
+            if (!isPlant(level.head())) {
+                ended = isEndPlant(level.head()) || isBadP(level.head());
+                break;
+            }
+            if (depth < kLongPlan) {
+                EXPECT_TRUE(pcourses(level.head()).empty()) << "term " << depth;
+            }
+            ++depth;
+        }
+    });
+    EXPECT_TRUE(ended);
+    // Every prescribed term, then the terms that hold the plan's courses.
+    EXPECT_GT(depth, kLongPlan);
+    EXPECT_LT(depth, kLongPlan + 30);
 }
 
 }  // namespace

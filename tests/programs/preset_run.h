@@ -4,6 +4,7 @@
 // configuration dialog (inheritance resolved there), and the run's inputs built from that choice.
 // Shared by the end-to-end tests and the benchmark.
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,8 +38,10 @@ inline HP passParams() {
 }
 
 // The inputs of the planning run for the named configuration from the given start: a preset, or
-// one of the configurations of a script (plain grammar) loaded beside the presets.
-inline PlanRunInputs prepare(const std::string& name, When start, const std::string& script = "") {
+// one of the configurations of a script (plain grammar) loaded beside the presets; under the
+// given credit threshold, as the command line or the dialog sets it, when one is given.
+inline PlanRunInputs prepare(const std::string& name, When start, const std::string& script = "",
+                             std::optional<std::int64_t> threshold = std::nullopt) {
     std::vector<SchemaDef> users;
     if (!script.empty()) users = schemaParse(script, 1, "script");
     auto combined = scomb(superok, vekSchemata(), users, vekParams().exclusives, false);
@@ -46,6 +49,7 @@ inline PlanRunInputs prepare(const std::string& name, When start, const std::str
     // The user's configurations are choosable after the presets, as the program lists them.
     HP pass = passParams();
     for (const SchemaDef& u : users) pass.exclusives->push_back(u.schname);
+    if (threshold) pass.threshold = *threshold;
     ScriptedInput in(name + "\n");
     std::ostringstream out;
     Obtained got = getschema(pass, OptionSet{}, vekSymtab(), pass.defschname, combined.value(), in, out);
