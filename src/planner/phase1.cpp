@@ -32,10 +32,9 @@ Lazy<G1StateRef> nextCall(const G1StateRef& call, const Courses& cs, std::int64_
         next->prioverse = remincs(c.prioverse, cs);
         next->secAllowance = checkedSub(c.secAllowance, k, kWhere);
         next->choiceSems = c.choiceSems.rest();
-        next->prior1.reserve(c.prior1.size() + cs.size() + 1);
-        next->prior1.insert(next->prior1.end(), c.prior1.begin(), c.prior1.end());
-        next->prior1.insert(next->prior1.end(), cs.begin(), cs.end());
-        next->prior1.push_back(Dummy("", "", k, Lazy<Courses>(Courses{})));
+        Courses term = cs;
+        term.push_back(Dummy("", "", k, Lazy<Courses>(Courses{})));
+        next->prior1 = c.prior1.then(term);
         next->lastCourses = cs;
         next->creditSoFar = checkedAdd(checkedAdd(c.creditSoFar, credits(cs), kWhere), k, kWhere);
         next->xsofars = xsofarspp(c.xsofars, lims, cs);
@@ -100,9 +99,12 @@ PPlants outcome(const G1StateRef& call) {
     for (const Course& u : uchoice1)
         if (!offered(hp, u, c.sem)) return single(mkBadPPlant(g1reason::kNotScheduled + showWhen(c.sem)));
     // 3. A primary fixed course already done, over a set maximum, or without its prerequisites.
-    for (const Course& u : uchoice1)
-        if (elemCourse(u, c.prior1) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(c.prior1, pcs(u)))
-            return single(mkBadPPlant(g1reason::kInadmissible));
+    if (!uchoice1.empty()) {
+        const Courses prior1 = c.prior1.flat();
+        for (const Course& u : uchoice1)
+            if (elemCourse(u, prior1) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(prior1, pcs(u)))
+                return single(mkBadPPlant(g1reason::kInadmissible));
+    }
 
     // 4. The credit total is reached.
     if (c.creditSoFar >= hp.totalC) {

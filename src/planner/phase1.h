@@ -14,6 +14,7 @@
 #include "catalogue/params.h"
 #include "core/seq.h"
 #include "planner/phases.h"
+#include "planner/coursepath.h"
 #include "planner/plant.h"
 #include "planner/setcount.h"
 #include "planner/studyterms.h"
@@ -41,7 +42,7 @@ struct G1State {
     Courses prioverse;
     std::int64_t secAllowance = 0;
     ChoiceSems choiceSems;
-    Courses prior1;
+    CoursePath prior1;
     Courses lastCourses;
     std::int64_t creditSoFar = 0;
     Sofars xsofars;

@@ -109,7 +109,7 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     if (!writeSet(key, p->prioverse, false)) return false;
     writeNum(key, p->secAllowance);
     writeNum(key, static_cast<std::int64_t>(p->choiceSems.position()));
-    if (!writeMultiset(key, p->prior1)) return false;
+    if (!writeMultiset(key, p->prior1.flat())) return false;
     if (!writeNexts(key, p->lastCourses)) return false;
     writeNum(key, p->creditSoFar);
     writeNums(key, p->xsofars);

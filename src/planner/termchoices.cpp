@@ -7,6 +7,7 @@
 #include "core/checked.h"
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "core/lazy.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
 
@@ -57,7 +58,10 @@ struct G1 {
     std::shared_ptr<const Courses> commitments;
     std::int64_t extraUnspec = 0;
     std::int64_t allowance = 0;
-    Courses planCourses;
+    // The plan so far: shared with the call's state, as one list only when a term with courses
+    // is checked against it (a long run of terms without courses never builds one per term).
+    CoursePath planCourses;
+    Lazy<Courses> planFlat;
     Sofars sofars;
     Sofars sofars2;
     Courses mustdo;
@@ -68,7 +72,9 @@ using G1Ref = std::shared_ptr<const G1>;
 // What the walk over the loads adds once the call's gate has passed.
 struct G1Loads {
     G1Ref in;
-    Courses cands;
+    // Computed when a load above 0 is first enumerated: a term that the fixed courses fill asks
+    // for no candidates.
+    Lazy<Courses> cands;
     std::int64_t lower = 0;
     std::int64_t step = 0;
 };
@@ -78,7 +84,7 @@ Seq<Choice1> choicesOfLoad(const G1LoadsRef& w, std::int64_t n) {
     if (n == 0) return Seq<Choice1>::cons(Choice1{Courses{}, 0}, Seq<Choice1>());
     const G1& g = *w->in;
     return csub1(Courses{}, *g.commitments, g.counts, g.sofars, g.hp->setlims, g.sofars2, g.mustdo, n,
-                 notAmong(g.commitments), w->cands, g.allowance);
+                 notAmong(g.commitments), w->cands.force(), g.allowance);
 }
 
 // The choices of load n, then those of the loads below it (each started only when reached).
@@ -95,13 +101,15 @@ Seq<Seq<Choice1>> loadsFrom(G1LoadsRef w, std::int64_t n) {
 }  // namespace
 
 Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowance,
-                     std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, Courses planCourses,
+                     std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, CoursePath planCourses,
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
                      std::int64_t mustdoCredit, Counts counts) {
     auto commitments = std::make_shared<const Courses>(std::move(std::get<0>(fixed)));
+    Lazy<Courses> planFlat([planCourses] { return planCourses.flat(); });
     G1Ref in = std::make_shared<const G1>(G1{std::move(hp), std::move(commitments), std::get<1>(fixed),
-                                             availableAllowance.second, std::move(planCourses), std::move(sofars),
-                                             std::move(sofars2), std::move(mustdo), std::move(counts)});
+                                             availableAllowance.second, std::move(planCourses), std::move(planFlat),
+                                             std::move(sofars), std::move(sofars2), std::move(mustdo),
+                                             std::move(counts)});
     const std::int64_t extraLoad = std::get<2>(fixed);
     auto available = std::make_shared<const Courses>(std::move(availableAllowance.first));
 
@@ -121,16 +129,20 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
         if (h.creditDelta <= 0 && U > 0)
             throw Fatal("creditDelta must be positive in g1semsH, got " + std::to_string(h.creditDelta));
 
-        auto loads = std::make_shared<const G1Loads>(
-            G1Loads{in, termCandidates(h, *available, term, in->planCourses), L, h.creditDelta});
+        Lazy<Courses> cands([in, available, term] {
+            return termCandidates(*in->hp, *available, term, in->planCourses.flat());
+        });
+        auto loads = std::make_shared<const G1Loads>(G1Loads{in, std::move(cands), L, h.creditDelta});
 
         Seq<Choice1> choices = concatAll(loadsFrom(std::move(loads), U));
         Seq<Choice1> alternatives = map(std::move(choices), [in](const Choice1& c) {
             return Choice1{concatCourses(*in->commitments, c.first),
                            checkedAdd(c.second, in->extraUnspec, "g1semsH")};
         });
-        return filter(std::move(alternatives),
-                      [in](const Choice1& a) { return finalTermOk(in->planCourses, a.first); });
+        // A term without courses breaks no rule (finalTermOk holds for it whatever the plan).
+        return filter(std::move(alternatives), [in](const Choice1& a) {
+            return a.first.empty() || finalTermOk(in->planFlat.force(), a.first);
+        });
     });
 }
 

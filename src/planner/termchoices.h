@@ -7,6 +7,7 @@
 #include "catalogue/course.h"
 #include "catalogue/params.h"
 #include "core/seq.h"
+#include "planner/coursepath.h"
 #include "planner/setcount.h"
 #include "planner/studyterms.h"
 #include "planner/subsets.h"
@@ -19,7 +20,7 @@ namespace vt {
 //   availableAllowance = (available, allowance)
 //   fixed = (commitments, extraUnspec, extraLoad)
 Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowance,
-                     std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, Courses planCourses,
+                     std::tuple<Courses, std::int64_t, std::int64_t> fixed, When term, CoursePath planCourses,
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
                      std::int64_t mustdoCredit, Counts counts);
 

@@ -105,7 +105,7 @@ TEST(DeepWalk, SearchesAcrossAHundredThousandSiblings) {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kLongPlan = 1000;
 #else
-constexpr int kLongPlan = 3000;
+constexpr int kLongPlan = 20000;
 #endif
 
 // A configuration that prescribes `terms` terms, each holding the pseudo-course `entry`.
