@@ -1,4 +1,5 @@
 // The term node: a Plant with further terms below it.
+#include "core/stackroom.h"
 #include "navigator/listing.h"
 #include "navigator/nodes.h"
 
@@ -29,7 +30,8 @@ Step down(const NodeCtx& c, const Carry& carry) {
         return redisplayStep(c, carry);
     }
     Place below{c.place.levelsems.tail(), c.wholeplan()};
-    DpxResult r = dpx(c.w, below, Pos{kids.head(), Plants(), kids.tail()}, carry);
+    // One level of the walk per term: a long plan goes on on a fresh stack segment.
+    DpxResult r = stackroom::withRoom([&] { return dpx(c.w, below, Pos{kids.head(), Plants(), kids.tail()}, carry); });
     Carry back{std::move(r.pfile), std::move(r.srchdef)};
     Plant rebuilt = mkPlant(node->flag, node->msg, pcourses(node), r.siblings);
     Pos here{rebuilt, c.pos.lefts, c.pos.rights};

@@ -16,7 +16,13 @@ namespace {
 
 using testing::onSmallStack;
 
+// Far deeper than 256 KB holds at a frame per link; shorter under the sanitizers, whose frames
+// are larger and whose throws are slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDepth = 20000;
+#else
 constexpr int kDepth = 200000;
+#endif
 
 // Link i of the chain asks for link i + 1; the last one fails while *failing holds.
 struct Chain {

@@ -103,9 +103,12 @@ TEST(DeepWalk, SearchesAcrossAHundredThousandSiblings) {
 // Under the sanitizers every level costs several times the time; the plan is shorter there, still
 // far deeper than the small stack would hold with a frame per term.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kLongPlan = 1000;
+constexpr int kLongPlan = 3000;
+constexpr int kLongWalk = 500;
 #else
 constexpr int kLongPlan = 20000;
+// The navigator's own display of a level grows with the plan above it, so its walk down is shorter.
+constexpr int kLongWalk = 2000;
 #endif
 
 // A configuration that prescribes `terms` terms, each holding the pseudo-course `entry`.
@@ -177,6 +180,15 @@ TEST(LongPlanTree, TheFirstPathRunsThroughEveryPrescribedTerm) {
     // Every prescribed term, then the terms that hold the plan's courses.
     EXPECT_GT(depth, kLongPlan);
     EXPECT_LT(depth, kLongPlan + 30);
+}
+
+// The navigator walks the final plans of a long script down to their bottom, one key per term,
+// and quits from there.
+TEST(LongPlanTree, TheNavigatorWalksDownToTheBottomAndQuits) {
+    PlanRun run(scriptRun(longScript(kLongWalk, "NULL8"), 6));
+    DeepRun d;
+    d.run(run.phase2Plants(), false, std::string(kLongWalk + 40, '2') + "q");
+    EXPECT_EQ(d.result.outcome, DPX::Dquit);
 }
 
 }  // namespace
