@@ -71,37 +71,37 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     // The listed courses: both pools, the prescriptions to come, and the follow-on courses of
     // all of them and of the last term's courses, with repeats (a list is a route of its own).
     listed_.clear();
-    listed_.insert(listed_.end(), p.prioverse.begin(), p.prioverse.end());
-    listed_.insert(listed_.end(), s.secoverse.begin(), s.secoverse.end());
-    listed_.insert(listed_.end(), s.commitments.begin(), s.commitments.end());
+    for (const Courses* list : {&p.prioverse, &s.secoverse, &s.commitments})
+        for (const Course& c : *list) listed_.push_back(&c);
     for (const ChoiceSems* cs : {&s.choiceSems, &p.choiceSems}) {
         if (cs == &p.choiceSems && p.choiceSems.position() == s.choiceSems.position()) break;
         for (ChoiceSems rest = *cs; !rest.empty(); rest = rest.rest())
             for (const CourseOrTest& e : rest.first())
-                if (e.isCourse()) listed_.push_back(e.course());
+                if (e.isCourse()) listed_.push_back(&e.course());
     }
     // Follow-on courses, each record once, until nothing new comes.
     ++call_;
     listedFacts_.clear();
-    for (const Course& c : listed_) {
-        Facts& f = factsOf(c);
+    for (const Course* c : listed_) {
+        Facts& f = factsOf(*c);
         f.listedIn = call_;
         listedFacts_.push_back(&f);
     }
-    frontier_.assign(s.lastCourses.begin(), s.lastCourses.end());
-    frontier_.insert(frontier_.end(), p.lastCourses.begin(), p.lastCourses.end());
+    frontier_.clear();
+    for (const Courses* last : {&s.lastCourses, &p.lastCourses})
+        for (const Course& c : *last) frontier_.push_back(&c);
     frontier_.insert(frontier_.end(), listed_.begin(), listed_.end());
     while (!frontier_.empty()) {
-        Course c = std::move(frontier_.back());
+        const Course* c = frontier_.back();
         frontier_.pop_back();
-        if (!isCourseC(c)) continue;
-        for (const Course& n : nexts(c)) {
+        if (!isCourseC(*c)) continue;
+        for (const Course& n : nexts(*c)) {
             Facts& f = factsOf(n);
             if (f.listedIn == call_) continue;
             f.listedIn = call_;
-            listed_.push_back(n);
+            listed_.push_back(&n);
             listedFacts_.push_back(&f);
-            frontier_.push_back(n);
+            frontier_.push_back(&n);
         }
     }
 
@@ -143,7 +143,7 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
         changed = false;
         pollInterrupt();
         for (std::size_t i = 0; i < listed_.size(); ++i) {
-            const Course& c = listed_[i];
+            const Course& c = *listed_[i];
             for (std::int64_t t = 0; t < std::min(earliest_[i], k); ++t) {
                 if (!offeredAt(hp, c, *listedFacts_[i], terms_[t], termAbs_[t]) || !clauseMet(c, t)) continue;
                 earliest_[i] = t;
@@ -175,10 +175,10 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
             Facts& f = *listedFacts_[i];
             if (!f.measured) {
                 f.inLimit.resize(lims.size());
-                for (std::size_t m = 0; m < lims.size(); ++m) f.inLimit[m] = lims[m].limset(listed_[i]);
+                for (std::size_t m = 0; m < lims.size(); ++m) f.inLimit[m] = lims[m].limset(*listed_[i]);
                 f.measured = true;
             }
-            if (f.inLimit[l] && __builtin_add_overflow(most, std::max<std::int64_t>(0, listed_[i]->credit), &most))
+            if (f.inLimit[l] && __builtin_add_overflow(most, std::max<std::int64_t>(0, (*listed_[i])->credit), &most))
                 most = std::numeric_limits<std::int64_t>::max();
         }
         if (most < lims[l].limlower) {

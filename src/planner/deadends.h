@@ -77,8 +77,10 @@ private:
     std::uint64_t call_ = 0;
 
     // Scratch of one call.
-    std::vector<Course> listed_;
-    std::vector<Course> frontier_;
+    // The listed courses, as handles held by the level's inputs and the records (stable for the
+    // call), so listing copies no handle.
+    std::vector<const Course*> listed_;
+    std::vector<const Course*> frontier_;
     std::vector<Facts*> listedFacts_;
     std::vector<std::int64_t> earliest_;
     std::vector<When> terms_;
