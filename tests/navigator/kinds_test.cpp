@@ -11,14 +11,6 @@
 namespace vt::navtest {
 namespace {
 
-const std::string kPrompt = "Next? ... ";
-
-std::string helpText() {
-    std::ostringstream o;
-    navhelp(o);
-    return o.str();
-}
-
 DpxResult levelAt(Harness& h, Pos at, bool valonly, const std::string& keys, std::vector<Courses> aboves = {},
                   PrintFile pf = PrintFile::unopened("plans")) {
     Keys in(keys);

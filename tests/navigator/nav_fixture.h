@@ -13,6 +13,7 @@
 #include "catalogue/symtab.h"
 #include "core/interrupt.h"
 #include "navigator/dplants.h"
+#include "navigator/keys.h"
 #include "navigator/level.h"
 #include "planner/fixture.h"
 #include "planner/plant.h"
@@ -22,6 +23,15 @@
 namespace vt::navtest {
 
 using testing::course;
+
+// The navigator's question after a node is shown.
+inline const std::string kPrompt = "Next? ... ";
+
+inline std::string helpText() {
+    std::ostringstream o;
+    navhelp(o);
+    return o.str();
+}
 
 // Keys and lines from a script; the byte 0x03 is CTRL-C at a key read.
 class Keys : public Input {

@@ -9,8 +9,6 @@
 namespace vt::navtest {
 namespace {
 
-const std::string kPrompt = "Next? ... ";
-
 // A final-term node of one course with the given credit.
 Plant finC(const std::string& name, std::int64_t credit, bool valid = true) {
     SetTriples sets{SetTriple{"core", credit, {name}}};

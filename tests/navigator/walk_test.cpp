@@ -10,14 +10,6 @@
 namespace vt::navtest {
 namespace {
 
-const std::string kPrompt = "Next? ... ";
-
-std::string helpText() {
-    std::ostringstream o;
-    navhelp(o);
-    return o.str();
-}
-
 // The term node A B (2020/s1) in browse mode, with an optional message.
 std::string termAB(const std::string& msg = "") {
     return "\n" + (msg.empty() ? "" : "message: " + msg + "\n") + "\n2020/s1: [A] [B] = #4\n[more below]\n\n";
