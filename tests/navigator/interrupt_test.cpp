@@ -111,12 +111,7 @@ TEST(PassOverInterrupted, TermNodesInValidPlanMode) {
 
 TEST(ValidatingDisplayInterrupted, ShowsTheNodeSuspendedInItsPlace) {
     Harness h;
-    auto runs = std::make_shared<int>(0);
-    Plant a = mkPlant(Lazy<bool>([runs] {
-                          interruptFirstTime(runs);
-                          return true;
-                      }),
-                      Lazy<std::string>(std::string()), coursesOf({"A"}), row({fin({"C"})}));
+    Plant a = mkPlant(flagInterruptedOnce(true), Lazy<std::string>(std::string()), coursesOf({"A"}), row({fin({"C"})}));
     try {
         h.walk(row({a}), true, "q");
     } catch (const std::exception&) {

@@ -308,12 +308,7 @@ TEST(SuspendedNode, ExpungeTakesNoValidModeRefusal) {
 
 TEST(SuspendedNode, MadeByAnInterruptedDisplayAndRetriedInValidMode) {
     Harness h;
-    auto runs = std::make_shared<int>(0);
-    Plant c = mkPlant(Lazy<bool>([runs] {
-                          interruptFirstTime(runs);
-                          return true;
-                      }),
-                      Lazy<std::string>(std::string()), coursesOf({"C"}), row({fin({"D"})}));
+    Plant c = mkPlant(flagInterruptedOnce(true), Lazy<std::string>(std::string()), coursesOf({"C"}), row({fin({"D"})}));
     auto [outcome, pf] = h.walk(row({c}), true, "rq");
     EXPECT_EQ(h.text(), " search for valid study plan suspended ..." + kSus + kPrompt + "retry suspension ..." +
                             "\n\n2020/s1: [C] = #2\n[more below]\n\n" + kPrompt + "quit ...");

@@ -76,6 +76,14 @@ inline void interruptFirstTime(const std::shared_ptr<int>& runs) {
     }
 }
 
+// A flag whose first computation the user interrupts.
+inline Lazy<bool> flagInterruptedOnce(bool value, std::shared_ptr<int> runs = std::make_shared<int>(0)) {
+    return Lazy<bool>([value, runs] {
+        interruptFirstTime(runs);
+        return value;
+    });
+}
+
 // A sequence whose first production is interrupted; asking again produces it.
 inline Plants interruptedOnce(Plants s, std::shared_ptr<int> runs = std::make_shared<int>(0)) {
     return Plants(Plants::Gen([s, runs] {

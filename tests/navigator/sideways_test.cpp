@@ -39,14 +39,6 @@ const std::string kLeftPrompt = "search left (no default set yet) for (newline t
 std::string rightPrompt(const std::string& d) { return "search right (default \"" + d + "\") for (newline terminates):"; }
 std::string leftPrompt(const std::string& d) { return "search left (default \"" + d + "\") for (newline terminates):"; }
 
-// A flag whose first computation the user interrupts.
-Lazy<bool> flagInterruptedOnce(bool value, std::shared_ptr<int> runs = std::make_shared<int>(0)) {
-    return Lazy<bool>([value, runs] {
-        interruptFirstTime(runs);
-        return value;
-    });
-}
-
 // One level run from a chosen position.
 DpxResult levelAt(Harness& h, Pos at, bool valonly, const std::string& keys) {
     Keys in(keys);
