@@ -177,13 +177,32 @@ Courses nubCourses(const Courses& cs) {
     return out;
 }
 
-Courses diffCourses(const Courses& a, const Courses& b) {
-    Courses out = a;
+void markFirstCopies(const Courses& a, const Courses& b, std::vector<char>& gone) {
     for (const Course& y : b) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const Course& x) { return eqCourse(x, y); });
-        if (it != out.end()) out.erase(it);
+        if (!isCourseC(y)) continue;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!gone[i] && eqCourse(a[i], y)) {
+                gone[i] = 1;
+                break;
+            }
     }
+}
+
+Courses keptCourses(const Courses& a, const std::vector<char>& gone) {
+    Courses out;
+    out.reserve(static_cast<std::size_t>(std::count(gone.begin(), gone.end(), 0)));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!gone[i]) out.push_back(a[i]);
     return out;
+}
+
+Courses diffCourses(const Courses& a, const Courses& b) {
+    // Pools are long and the lists taken from them short: the copies to remove are marked first,
+    // so the result is built once, at its size (no copy of the whole list erased from in place).
+    if (b.empty()) return a;
+    std::vector<char> gone(a.size(), 0);
+    markFirstCopies(a, b, gone);
+    return keptCourses(a, gone);
 }
 
 Courses intersectCourses(const Courses& a, const Courses& b) {

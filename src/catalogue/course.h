@@ -151,6 +151,10 @@ bool elemCourse(const Course& c, const Courses& list);
 Courses nubCourses(const Courses& cs);
 // For each member of b in turn, removes the first remaining equal member of a.
 Courses diffCourses(const Courses& a, const Courses& b);
+// The steps of diffCourses, for callers that take several lists from one: for each course of b
+// in order, marks the first copy in a not yet marked; then the unmarked courses of a in order.
+void markFirstCopies(const Courses& a, const Courses& b, std::vector<char>& gone);
+Courses keptCourses(const Courses& a, const std::vector<char>& gone);
 // The members of a that are equal to some member of b.
 Courses intersectCourses(const Courses& a, const Courses& b);
 

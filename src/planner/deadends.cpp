@@ -71,8 +71,9 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     // The listed courses: both pools, the prescriptions to come, and the follow-on courses of
     // all of them and of the last term's courses, with repeats (a list is a route of its own).
     listed_.clear();
-    for (const Courses* list : {&p.prioverse, &s.secoverse, &s.commitments})
-        for (const Course& c : *list) listed_.push_back(&c);
+    for (const Course& c : p.prioverse) listed_.push_back(&c);
+    s.secoverse.forEach([this](const Course& c) { listed_.push_back(&c); });
+    for (const Course& c : s.commitments) listed_.push_back(&c);
     for (const ChoiceSems* cs : {&s.choiceSems, &p.choiceSems}) {
         if (cs == &p.choiceSems && p.choiceSems.position() == s.choiceSems.position()) break;
         for (ChoiceSems rest = *cs; !rest.empty(); rest = rest.rest())

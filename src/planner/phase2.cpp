@@ -102,7 +102,7 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
         auto s = std::make_shared<G12State>();
         s->hp = cc.hp;
         s->opts = cc.opts;
-        s->secoverse = remincs(cc.secoverse, x);
+        s->secoverse = cc.secoverse.remincs(x);
         s->choiceSems = cc.choiceSems.rest();
         s->prior12 = concatCourses(cc.prior12, x);
         s->lastCourses = x;
@@ -186,7 +186,7 @@ Plants level(const G12StateRef& call, const PPlants& pps) {
     term->uchoice2 = diffCourses(term->uchoice, priosfrom(hp, term->uchoice));
     term->cands = lazy([call, nextsDue = term->nextsDue]() {
         const G12State& cc = *call;
-        return termCandidates(*cc.hp, diffCourses(cc.secoverse, nextsDue), cc.sem, cc.prior12);
+        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12);
     });
 
     // 2. The checks of the whole term.
@@ -223,7 +223,7 @@ Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceS
     auto call = std::make_shared<G12State>();
     call->hp = std::move(hp);
     call->opts = opts;
-    call->secoverse = std::move(secoverse);
+    call->secoverse = CoursePool(std::move(secoverse));
     call->choiceSems = std::move(choiceSems);
     call->prior12 = std::move(prior12);
     call->lastCourses = std::move(lastCourses);

@@ -13,6 +13,7 @@
 #include "catalogue/course.h"
 #include "catalogue/params.h"
 #include "core/seq.h"
+#include "planner/coursepool.h"
 #include "planner/phase1.h"
 #include "planner/phases.h"
 #include "planner/plant.h"
@@ -39,7 +40,7 @@ inline constexpr const char* kCommitments = "commitments still somehow not satis
 struct G12State {
     HPRef hp;
     OptionSet opts;
-    Courses secoverse;
+    CoursePool secoverse;
     ChoiceSems choiceSems;
     Courses prior12;
     Courses lastCourses;

@@ -162,13 +162,21 @@ Courses concatOf(const Courses& (*f)(const Course&), const Courses& xs) {
     return out;
 }
 
+void markRemincs(const Courses& pool, const Courses& chosen, std::vector<char>& gone) {
+    // The three steps in order: the chosen courses' incompatibles, the courses incompatible with
+    // a chosen one, the chosen courses; each sees only what the steps before it left.
+    markFirstCopies(pool, concatOf(incs, chosen), gone);
+    for (std::size_t i = 0; i < pool.size(); ++i)
+        if (!gone[i] && elemsInc(chosen, pool[i])) gone[i] = 1;
+    markFirstCopies(pool, chosen, gone);
+}
+
 Courses remincs(const Courses& pool, const Courses& chosen) {
-    Courses step1 = diffCourses(pool, concatOf(incs, chosen));
-    Courses step2;
-    step2.reserve(step1.size());
-    for (const Course& x : step1)
-        if (!elemsInc(chosen, x)) step2.push_back(x);
-    return diffCourses(step2, chosen);
+    // The pool is marked in place and the rest copied once: it is long and this runs for every
+    // term choice.
+    std::vector<char> gone(pool.size(), 0);
+    markRemincs(pool, chosen, gone);
+    return keptCourses(pool, gone);
 }
 
 Courses incsall(const Courses& xs) { return nubCourses(concatOf(incs, xs)); }

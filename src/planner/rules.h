@@ -46,6 +46,9 @@ Courses concatOf(const Courses& (*f)(const Course&), const Courses& xs);
 // The pool without the chosen courses and without every course incompatible with one of them
 // (in either direction).
 Courses remincs(const Courses& pool, const Courses& chosen);
+// The same as marks on the pool's entries: marks (1) what remincs takes out of what is not
+// marked yet.
+void markRemincs(const Courses& pool, const Courses& chosen, std::vector<char>& gone);
 // The union of the courses' incs lists, repeats removed.
 Courses incsall(const Courses& xs);
 

@@ -96,7 +96,11 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     key.reserve(256);
     writeNum(key, nulls);
     // The final phase.
-    if (!writeSet(key, s.secoverse, false)) return false;
+    clearSet();
+    bool exact = true;
+    s.secoverse.forEach([&](const Course& c) { exact = exact && addToSet(c, false); });
+    if (!exact) return false;
+    endSet(key);
     writeNum(key, static_cast<std::int64_t>(s.choiceSems.position()));
     if (!writeMultiset(key, s.prior12)) return false;
     if (!writeNexts(key, s.lastCourses)) return false;

@@ -37,12 +37,28 @@ namespace {
 
 }  // namespace
 
+namespace {
+bool candidate(const HP& hp, const Course& c, const When& term, const Courses& planCourses) {
+    pollInterrupt();
+    return offered(hp, c, term) && eachP(planCourses, pcs(c));
+}
+}  // namespace
+
 Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses) {
     Courses out;
-    for (const Course& c : available) {
-        pollInterrupt();
-        if (offered(hp, c, term) && eachP(planCourses, pcs(c))) out.push_back(c);
-    }
+    for (const Course& c : available)
+        if (candidate(hp, c, term, planCourses)) out.push_back(c);
+    return out;
+}
+
+Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
+                       const Courses& planCourses) {
+    const Courses& all = pool.all();
+    std::vector<char> gone = pool.gone();
+    markFirstCopies(all, excluded, gone);
+    Courses out;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!gone[i] && candidate(hp, all[i], term, planCourses)) out.push_back(all[i]);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "catalogue/params.h"
 #include "core/seq.h"
 #include "planner/coursepath.h"
+#include "planner/coursepool.h"
 #include "planner/setcount.h"
 #include "planner/studyterms.h"
 #include "planner/subsets.h"
@@ -27,6 +28,10 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
 // The courses of the pool offered in the term whose before-items the earlier courses meet, in
 // pool order.
 Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses);
+// The same over what remains of the pool without the first copy of each excluded course (diffCourses), without
+// building that shorter pool first.
+Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
+                       const Courses& planCourses);
 
 // Second phase over candidates the caller computed (termCandidates; the same for every node of
 // a level), asked for only when the term can be filled at all.

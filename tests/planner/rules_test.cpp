@@ -4,6 +4,7 @@
 #include "catalogue/symtab.h"
 #include "core/failure.h"
 #include "fixture.h"
+#include "planner/coursepool.h"
 #include "planner/rules.h"
 #include "planner/setcount.h"
 #include "planner/setcredit.h"
@@ -62,6 +63,39 @@ TEST(Incompatibility, OneDirectionPerCallAndBlocks) {
     EXPECT_EQ(names(remincs({a, b, c, d, f}, {a})), (std::vector<std::string>{"C", "F"}));
     EXPECT_EQ(names(remincs({c, e, f}, {block("s", 6, {b})})), (std::vector<std::string>{"C", "F"}));
     EXPECT_EQ(names(incsall({a, d, withIncs("G", {b, a})})), (std::vector<std::string>{"B", "A"}));
+}
+
+// What remains of a pool after several terms is what the list operation leaves after the same
+// terms: repeated courses lose their first copies, incompatibles go both ways, and a pool longer
+// than one word of marks keeps its order.
+TEST(Incompatibility, PoolRemovalsMatchTheListOperation) {
+    Course a = course("A"), b = course("B"), c = course("C");
+    Course d = withIncs("D", {a}), e = withIncs("E", {b});
+    Courses longPool;
+    for (int i = 0; i < 70; ++i) longPool.push_back(course("L" + std::to_string(i % 35)));
+    struct Case {
+        const char* what;
+        Courses pool;
+        std::vector<Courses> terms;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {a, b, c, d, e}, {{a}, {c}}},
+        {"repeats", {a, c, a, b, c, a}, {{a}, {a, c}, {}}},
+        {"incompatibles", {a, b, c, d, e, course("F")}, {{e}, {d}}},
+        {"long", longPool, {{course("L3"), course("L40")}, {course("L3")}, {course("L34"), course("L0")}}},
+    };
+    for (const Case& k : cases) {
+        CoursePool pool(k.pool);
+        Courses list = k.pool;
+        for (const Courses& term : k.terms) {
+            pool = pool.remincs(term);
+            list = remincs(list, term);
+            EXPECT_EQ(names(pool.list()), names(list)) << k.what;
+        }
+        Courses seen;
+        pool.forEach([&](const Course& x) { seen.push_back(x); });
+        EXPECT_EQ(names(seen), names(list)) << k.what;
+    }
 }
 
 // A course's incompatibles are worked out only when something is compared with them: a list
