@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/interrupt.h"
+#include "core/stackroom.h"
 #include "planner/phase1.h"
 #include "planner/rules.h"
 
@@ -176,7 +178,7 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     auto own = std::make_shared<Validation>(*v_);
     own->ownTree = true;
     Plants level = v_->ownTree ? g12level(next_->g12.force(), next_->pps) : freshLevel(*next_);
-    std::int64_t result = compute(vplantsH(own, nulls_, sofar_.force(), std::move(level)));
+    std::int64_t result = compute(ValidationRef(std::move(own)), std::move(level));
     if (keyed) {
         tables.keep(key, field, result);
         if (field == &StateTables::Entry::plans) tables.keep(key, &StateTables::Entry::flag, result > 0 ? 1 : 0);
@@ -184,32 +186,59 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     return result;
 }
 
+std::int64_t LevelAnswers::walk(const ValidationRef& own, const Plants& level, bool flagOnly) const {
+    if (stackroom::low()) return stackroom::withRoom([&] { return walk(own, level, flagOnly); });
+    // The level's nodes as validation keeps them (bad ones dropped, the threshold read off the
+    // first), answered without building their validated copies: a flag or a count asks nothing
+    // of them but the flags and counts below, which the tables answer.
+    const CoursePath& sofar = sofar_.force();
+    std::int64_t n = 0;
+    bool first = true;
+    for (Plants s = level; auto* c = s.node(); s = c->tail) {
+        pollInterrupt();
+        const Plant& p = c->head;
+        if (isBadP(p)) continue;
+        if (first) {
+            first = false;
+            if (isPlant(p) && !lastPeriod(p->kids) && termLoad(p) < v_->threshold) return 0;
+            if (isEndPlant(p) && !lastPeriod(level)) {
+                // Not a level the generation makes: validation says what is wrong with it.
+                VPairs validated = vplantsH(own, nulls_, sofar, level);
+                return flagOnly ? (anyValid(validated) ? 1 : 0) : numvalidplans(vnodes(validated));
+            }
+        }
+        std::int64_t here = 0;
+        if (isEndPlant(p)) {
+            here = v_->hp->valid(sofar.flat()) ? 1 : 0;
+        } else if (isPlant(p) && p->next && !p->courses.empty()) {
+            auto below = levelAnswers(own, p->next, 0, Lazy<CoursesRef>(sofar.then(p->courses)));
+            here = flagOnly ? (below->valid() ? 1 : 0) : below->validPlans();
+        } else {
+            // A term without courses, or a node the tables cannot answer for: validated as it is.
+            VPair vp = vplantH(own, nulls_, sofar, p);
+            here = flagOnly ? (vp.flag.force() ? 1 : 0) : numvalidplans(Plants::cons(vp.node, Plants()));
+        }
+        n += here;
+        if (flagOnly && n > 0) return 1;
+    }
+    return n;
+}
+
 bool LevelAnswers::valid() const {
-    return answer(&StateTables::Entry::flag, [](const VPairs& vk) -> std::int64_t { return anyValid(vk) ? 1 : 0; }) != 0;
+    return answer(&StateTables::Entry::flag,
+                  [this](const ValidationRef& own, const Plants& level) { return walk(own, level, true); }) != 0;
 }
 
 std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
     return answer(validatedOnly ? &StateTables::Entry::nodesValid : &StateTables::Entry::nodesAll,
-                  [validatedOnly](const VPairs& vk) { return numplants(validatedOnly, 0, vnodes(vk)); });
+                  [this, validatedOnly](const ValidationRef& own, const Plants& level) {
+                      return numplants(validatedOnly, 0, vnodes(vplantsH(own, nulls_, sofar_.force(), level)));
+                  });
 }
 
 std::int64_t LevelAnswers::validPlans() const {
-    return answer(&StateTables::Entry::plans, [](const VPairs& vk) {
-        std::int64_t n = 0;
-        for (const Plant& p : vnodes(vk)) {
-            if (isEndPlant(p)) {
-                if (eflag(p)) ++n;
-            } else if (isPlant(p) && p->below && !p->courses.empty()) {
-                // A term with courses is flagged exactly when a valid plan lies below it, so its
-                // count is asked for directly and answers its flag as well, instead of a search
-                // for the flag first and the count after it.
-                n += p->below->validPlans();
-            } else {
-                n += numvalidplans(Plants::cons(p, Plants()));
-            }
-        }
-        return n;
-    });
+    return answer(&StateTables::Entry::plans,
+                  [this](const ValidationRef& own, const Plants& level) { return walk(own, level, false); });
 }
 
 std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,

@@ -113,6 +113,24 @@ VPairs vplantsH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t n
                     std::move(alternatives));
 }
 
+bool lastPeriod(const Plants& kids) {
+    // Validated kids hold no bad node; the kids of a node not validated yet are read the way
+    // validation will keep them.
+    Plants s = kids;
+    auto* k = s.node();
+    while (k && isBadP(k->head)) k = k->tail.node();
+    if (!k || !isEndPlant(k->head)) return false;
+    for (auto* t = k->tail.node(); t; t = t->tail.node())
+        if (!isBadP(t->head)) return false;
+    return true;
+}
+
+std::int64_t termLoad(const Plant& node) {
+    std::int64_t load = 0;
+    for (const Course& c : node->courses) load = checkedAdd(load, credit(c), "vthreshs");
+    return load;
+}
+
 VPairs vthreshs(std::int64_t threshold, VPairs pairs) {
     return VPairs::defer([threshold, pairs]() -> VPairs {
         auto* first = pairs.node();
@@ -120,11 +138,8 @@ VPairs vthreshs(std::int64_t threshold, VPairs pairs) {
         const Plant& p = first->head.node;
         if (isPlant(p)) {
             // The last period of its plan keeps its list whatever its credit.
-            auto* k = p->kids.node();
-            if (k && isEndPlant(k->head) && k->tail.isEmpty()) return pairs;
-            std::int64_t load = 0;
-            for (const Course& c : p->courses) load = checkedAdd(load, credit(c), "vthreshs");
-            if (load < threshold) return VPairs();
+            if (lastPeriod(p->kids)) return pairs;
+            if (termLoad(p) < threshold) return VPairs();
             return pairs;
         }
         if (isEndPlant(p)) {

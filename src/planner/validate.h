@@ -59,6 +59,10 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
 VPairs vplantsH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, Plants alternatives);
 // The list unchanged, or empty when its first alternative carries less than the threshold.
 VPairs vthreshs(std::int64_t threshold, VPairs pairs);
+// What that decision reads of the first alternative: whether its term is its plan's last period
+// (its kids, bad ones aside, are one end node), and the credit its term carries.
+bool lastPeriod(const Plants& kids);
+std::int64_t termLoad(const Plant& node);
 
 // The nodes of validated pairs (what the navigator walks).
 Plants vnodes(VPairs pairs);

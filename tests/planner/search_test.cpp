@@ -83,6 +83,12 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     // plan that has not taken A by its second term can no longer place B.
     HP short3 = cat.hp;
     short3.duration = 3;
+    // Terms without courses: a load of 0 is allowed, up to the limit of empty terms in a row.
+    HP emptyTerms = cat.hp;
+    emptyTerms.minCPS = 0;
+    // Lists whose first alternative carries too little credit are dropped whole.
+    HP threshold4 = emptyTerms;
+    threshold4.threshold = 4;
     struct Case {
         std::string name;
         PlanRunInputs in;
@@ -95,6 +101,8 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), {}},
         {"catalogue, B and D required, three terms", inputsOf(short3, cat.symtab, {}, {}, {"B", "D"}), {1, 0}},
         {"catalogue, every extra course asked for", inputsOf(wantsAllExtra, cat.symtab), {0, 1}},
+        {"catalogue, empty terms", inputsOf(emptyTerms, cat.symtab), {}},
+        {"catalogue, empty terms, threshold 4", inputsOf(threshold4, cat.symtab), {}},
         {"follow-on", inputsOf(fo.hp, fo.symtab), {}},
     };
     for (const Case& c : cases) {
@@ -166,6 +174,12 @@ TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
     // The second run also meets dead ends (a required course that can no longer be placed).
     HP short3 = cat.hp;
     short3.duration = 3;
+    // Terms without courses: a load of 0 is allowed, up to the limit of empty terms in a row.
+    HP emptyTerms = cat.hp;
+    emptyTerms.minCPS = 0;
+    // Lists whose first alternative carries too little credit are dropped whole.
+    HP threshold4 = emptyTerms;
+    threshold4.threshold = 4;
     for (const PlanRunInputs& in :
          {inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), inputsOf(short3, cat.symtab, {}, {}, {"B", "D"})}) {
         const std::vector<std::int64_t> expected = answers(validatedForest(in, false));
