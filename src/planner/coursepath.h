@@ -21,6 +21,13 @@ public:
     // Every course of the path, in order.
     Courses flat() const;
     std::size_t size() const { return link_->size; }
+    // Every course of the path, the last term's first: for readers to whom the order does not
+    // matter (a multiset), without building the list.
+    template <class F>
+    void forEachLatestFirst(F f) const {
+        for (const Link* l = link_.get(); l; l = l->up.get())
+            for (const Course& c : l->own) f(c);
+    }
 
 private:
     struct Link {

@@ -76,17 +76,31 @@ bool StateTables::writeNexts(std::string& key, const Courses& cs) {
     return true;
 }
 
-bool StateTables::writeMultiset(std::string& key, const Courses& cs) {
+template <class EachCourse>
+bool StateTables::writeMultisetOf(std::string& key, EachCourse each) {
     credits_.clear();
     clearSet();
-    for (const Course& c : cs) {
+    bool exact = true;
+    each([&](const Course& c) {
+        if (!exact) return;
         if (isDummy(c)) credits_.push_back(c->credit);
-        else if (!addToSet(c, false)) return false;
-    }
+        else exact = addToSet(c, false);
+    });
+    if (!exact) return false;
     endSet(key);
     std::sort(credits_.begin(), credits_.end());
     writeNums(key, credits_);
     return true;
+}
+
+bool StateTables::writeMultiset(std::string& key, const Courses& cs) {
+    return writeMultisetOf(key, [&cs](auto&& f) {
+        for (const Course& c : cs) f(c);
+    });
+}
+
+bool StateTables::writeMultiset(std::string& key, const CoursePath& cs) {
+    return writeMultisetOf(key, [&cs](auto&& f) { cs.forEachLatestFirst(f); });
 }
 
 bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& key) {
@@ -115,7 +129,7 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     if (!writeSet(key, p->prioverse, false)) return false;
     writeNum(key, p->secAllowance);
     writeNum(key, static_cast<std::int64_t>(p->choiceSems.position()));
-    if (!writeMultiset(key, p->prior1.flat())) return false;
+    if (!writeMultiset(key, p->prior1)) return false;
     if (!writeNexts(key, p->lastCourses)) return false;
     writeNum(key, p->creditSoFar);
     writeNums(key, p->xsofars);
@@ -200,7 +214,8 @@ std::int64_t LevelAnswers::walk(const ValidationRef& own, const Plants& level, b
         if (isBadP(p)) continue;
         if (first) {
             first = false;
-            if (isPlant(p) && !lastPeriod(p->kids) && termLoad(p) < v_->threshold) return 0;
+            // The load first: reading the kids generates the level below the node.
+            if (isPlant(p) && termLoad(p) < v_->threshold && !lastPeriod(p->kids)) return 0;
             if (isEndPlant(p) && !lastPeriod(level)) {
                 // Not a level the generation makes: validation says what is wrong with it.
                 VPairs validated = vplantsH(own, nulls_, sofar, level);

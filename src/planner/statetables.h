@@ -87,6 +87,9 @@ private:
     bool writeNexts(std::string& key, const Courses& cs);
     // A list as the multiset of its records and of its placeholders' credits; false for a repeat.
     bool writeMultiset(std::string& key, const Courses& cs);
+    bool writeMultiset(std::string& key, const CoursePath& cs);
+    template <class EachCourse>
+    bool writeMultisetOf(std::string& key, EachCourse each);
 
     std::unordered_map<std::string, Entry> table_;
     std::unordered_map<const CourseRec*, std::uint32_t> index_;
