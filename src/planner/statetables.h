@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "catalogue/course.h"
@@ -92,7 +93,11 @@ private:
     bool writeMultisetOf(std::string& key, EachCourse each);
 
     std::unordered_map<std::string, Entry> table_;
-    std::unordered_map<const CourseRec*, std::uint32_t> index_;
+    // Record -> its number in the keys, in open addressing (a key asks for it once per course):
+    // slots of (record, number), a power of two of them, at most half full.
+    using IndexSlot = std::pair<const CourseRec*, std::uint32_t>;
+    std::vector<IndexSlot> index_ = std::vector<IndexSlot>(256);
+    std::uint32_t indexed_ = 0;
     std::vector<std::uint64_t> bits_;
     std::vector<std::int64_t> credits_;
     std::size_t bytes_ = 0;
