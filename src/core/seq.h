@@ -245,6 +245,24 @@ Seq<T> filter(Seq<T> s, P pred) {
     }));
 }
 
+// filter and map in one pass: f gives the mapped element, or nothing to drop it. One cell per
+// element kept instead of one per stage; rejected runs are skipped in a loop, as by filter.
+template <class T, class F>
+auto filterMap(Seq<T> s, F f) -> Seq<typename std::invoke_result_t<F&, const T&>::value_type> {
+    using U = typename std::invoke_result_t<F&, const T&>::value_type;
+    using S = typename Seq<U>::Step;
+    return Seq<U>(typename Seq<U>::Gen([s = std::move(s), f = std::move(f)]() -> S {
+        Seq<T> cur = s;
+        for (;;) {
+            auto* n = cur.node();
+            if (!n) return S::end();
+            if (auto u = f(n->head)) return S::yield(std::move(*u), filterMap(n->tail, f));
+            cur = n->tail;
+            pollInterrupt();
+        }
+    }));
+}
+
 template <class T>
 Seq<T> concat(Seq<T> a, Seq<T> b) {
     using S = typename Seq<T>::Step;

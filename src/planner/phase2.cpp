@@ -1,6 +1,7 @@
 #include "planner/phase2.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -134,10 +135,12 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
                     xsofarspp(c.xsofars, hp.setlims, base),
                     xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
                     diffCourses(c.commitments, base), std::move(counts));
-    Seq<Courses> passing = filter(std::move(cands), [term](const Courses& cand) {
-        return setsCovered(term->termSets, diffCourses(cand, term->uchoice));
+    return filterMap(std::move(cands), [term, node](const Courses& x) -> std::optional<Plant> {
+        // Most terms prescribe no sets: then nothing is left to cover.
+        if (!term->termSets.empty() && !setsCovered(term->termSets, diffCourses(x, term->uchoice)))
+            return std::nullopt;
+        return child(term, node, x);
     });
-    return map(std::move(passing), [term, node](const Courses& x) { return child(term, node, x); });
 }
 
 // The end of a complete partial plan: the set limits and the commitments decide.

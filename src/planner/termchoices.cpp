@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/checked.h"
@@ -151,13 +152,11 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
         auto loads = std::make_shared<const G1Loads>(G1Loads{in, std::move(cands), L, h.creditDelta});
 
         Seq<Choice1> choices = concatAll(loadsFrom(std::move(loads), U));
-        Seq<Choice1> alternatives = map(std::move(choices), [in](const Choice1& c) {
-            return Choice1{concatCourses(*in->commitments, c.first),
-                           checkedAdd(c.second, in->extraUnspec, "g1semsH")};
-        });
-        // A term without courses breaks no rule (finalTermOk holds for it whatever the plan).
-        return filter(std::move(alternatives), [in](const Choice1& a) {
-            return a.first.empty() || finalTermOk(in->planFlat.force(), a.first);
+        return filterMap(std::move(choices), [in](const Choice1& c) -> std::optional<Choice1> {
+            Choice1 a{concatCourses(*in->commitments, c.first), checkedAdd(c.second, in->extraUnspec, "g1semsH")};
+            // A term without courses breaks no rule (finalTermOk holds for it whatever the plan).
+            if (!a.first.empty() && !finalTermOk(in->planFlat.force(), a.first)) return std::nullopt;
+            return a;
         });
     });
 }
@@ -191,9 +190,11 @@ Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, 
                                    ? Seq<Courses>::cons(Courses{}, Seq<Courses>())
                                    : csub12(Courses{}, *g->commitments, g->counts, h.setlims, g->sofars2, g->mustdo,
                                             g->load, notAmong(g->commitments), g->cands.force(), allowance);
-        Seq<Courses> alternatives =
-            map(std::move(choices), [g](const Courses& c) { return concatCourses(*g->commitments, c); });
-        return filter(std::move(alternatives), [g](const Courses& t) { return finalTermOk(g->planCourses, t); });
+        return filterMap(std::move(choices), [g](const Courses& c) -> std::optional<Courses> {
+            Courses t = concatCourses(*g->commitments, c);
+            if (!finalTermOk(g->planCourses, t)) return std::nullopt;
+            return t;
+        });
     });
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "core/failure.h"
 #include "core/interrupt.h"
 #include "core/lazy.h"
@@ -116,6 +119,33 @@ TEST(Seq, CombinatorsAreLazy) {
     auto squares = map(endless, [](long x) { return x * x; });
     EXPECT_EQ(take(squares, 4).toVector(), (std::vector<long>{0, 1, 4, 9}));
     EXPECT_EQ(produced, 3);
+}
+
+// filterMap keeps what filter then map keep, produces no more of its source than they do, and a
+// long rejected run is a loop that an interrupt can stop and resume.
+TEST(Seq, FilterMapIsFilterThenMap) {
+    int produced = 0, producedBoth = 0;
+    auto halfOfEven = [](long x) -> std::optional<long> {
+        if (x % 2) return std::nullopt;
+        return x / 2;
+    };
+    Seq<long> fused = filterMap(countingFrom(0, 1000001, &produced), halfOfEven);
+    Seq<long> staged = map(filter(countingFrom(0, 1000001, &producedBoth), [](long x) { return x % 2 == 0; }),
+                           [](long x) { return x / 2; });
+    EXPECT_EQ(fused.takeVector(3), staged.takeVector(3));
+    EXPECT_EQ(produced, producedBoth);
+
+    InterruptGuard g;
+    produced = 0;
+    Seq<long> late = filterMap(countingFrom(0, 1000001, &produced), [](long x) -> std::optional<long> {
+        if (x != 1000000) return std::nullopt;
+        return x;
+    });
+    test_hooks::interruptAtPoll(500000);
+    EXPECT_THROW(late.node(), UserInterrupt);
+    EXPECT_FALSE(late.forced());
+    EXPECT_EQ(late.toVector(), std::vector<long>{1000000});
+    EXPECT_EQ(produced, 1000001);
 }
 
 TEST(Seq, InterruptedGeneratorResumesAtTheSameCell) {
