@@ -19,6 +19,12 @@ void drop(void* p) { ::operator delete(p); }
 
 TEST(SmallBlocks, AFreedBlockServesTheNextRequestOfItsClass) {
     if (!smallblocks::active()) GTEST_SKIP() << "not built into sanitizer builds";
+    // Earlier work on this thread may have filled the cache: blocks are taken from it until it
+    // has room for the ones freed here.
+    std::vector<void*> taken;
+    for (std::size_t n = 16; smallblocks::heldBytes() + 4096 > smallblocks::kHeldBytes;
+         n = n % smallblocks::kLargest + 16)
+        taken.push_back(grab(n));
     for (std::size_t n : {1u, 16u, 24u, 100u, 512u}) {
         void* p = grab(n);
         const std::size_t before = smallblocks::heldBytes();
@@ -33,6 +39,7 @@ TEST(SmallBlocks, AFreedBlockServesTheNextRequestOfItsClass) {
     const std::size_t before = smallblocks::heldBytes();
     drop(grab(4 * smallblocks::kLargest));
     EXPECT_EQ(smallblocks::heldBytes(), before);
+    for (void* p : taken) drop(p);
 }
 
 // Blocks handed out again never overlap live ones: every live block keeps its own bytes through
