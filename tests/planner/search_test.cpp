@@ -55,6 +55,27 @@ struct FollowOn {
     }
 };
 
+// Records of the catalogue whose trees hold what the search must get right besides plain terms.
+struct Variants {
+    // Three terms at most: B (after A, which only s1 offers) and D (s2 only) both required, so a
+    // plan that has not taken A by its second term can no longer place B.
+    HP short3;
+    // Terms without courses: a load of 0 is allowed, up to the limit of empty terms in a row;
+    // and that in three terms at most (a smaller tree).
+    HP emptyTerms, emptyTermsShort;
+    // Terms without courses where lists whose first alternative carries too little credit are
+    // dropped whole.
+    HP threshold4;
+    explicit Variants(const HP& hp) : short3(hp), emptyTerms(hp), threshold4(hp) {
+        short3.duration = 3;
+        emptyTerms.minCPS = 0;
+        emptyTermsShort = emptyTerms;
+        emptyTermsShort.duration = 3;
+        threshold4.minCPS = 0;
+        threshold4.threshold = 4;
+    }
+};
+
 std::int64_t tableHits(const Plants& forest) {
     std::size_t hits = 0;
     for (const Plant& p : forest)
@@ -79,16 +100,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     // fails once one of them is taken and the other has left the pools.
     HP wantsAllExtra = cat.hp;
     wantsAllExtra.setlims[1].limlower = 6;
-    // Three terms at most: B (after A, which only s1 offers) and D (s2 only) both required, so a
-    // plan that has not taken A by its second term can no longer place B.
-    HP short3 = cat.hp;
-    short3.duration = 3;
-    // Terms without courses: a load of 0 is allowed, up to the limit of empty terms in a row.
-    HP emptyTerms = cat.hp;
-    emptyTerms.minCPS = 0;
-    // Lists whose first alternative carries too little credit are dropped whole.
-    HP threshold4 = emptyTerms;
-    threshold4.threshold = 4;
+    const Variants v(cat.hp);
     struct Case {
         std::string name;
         PlanRunInputs in;
@@ -99,10 +111,10 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"catalogue, debug", inputsOf(cat.hp, cat.symtab, OptionSet{Options::Debug}), {}},
         {"catalogue, prior A", inputsOf(cat.hp, cat.symtab, {}, Courses{cat.A}), {}},
         {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), {}},
-        {"catalogue, B and D required, three terms", inputsOf(short3, cat.symtab, {}, {}, {"B", "D"}), {1, 0}},
+        {"catalogue, B and D required, three terms", inputsOf(v.short3, cat.symtab, {}, {}, {"B", "D"}), {1, 0}},
         {"catalogue, every extra course asked for", inputsOf(wantsAllExtra, cat.symtab), {0, 1}},
-        {"catalogue, empty terms", inputsOf(emptyTerms, cat.symtab), {}},
-        {"catalogue, empty terms, threshold 4", inputsOf(threshold4, cat.symtab), {}},
+        {"catalogue, empty terms", inputsOf(v.emptyTerms, cat.symtab), {}},
+        {"catalogue, empty terms, threshold 4", inputsOf(v.threshold4, cat.symtab), {}},
         {"follow-on", inputsOf(fo.hp, fo.symtab), {}},
     };
     for (const Case& c : cases) {
@@ -171,17 +183,12 @@ TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
         }
         return out;
     };
-    // The second run also meets dead ends (a required course that can no longer be placed).
-    HP short3 = cat.hp;
-    short3.duration = 3;
-    // Terms without courses: a load of 0 is allowed, up to the limit of empty terms in a row.
-    HP emptyTerms = cat.hp;
-    emptyTerms.minCPS = 0;
-    // Lists whose first alternative carries too little credit are dropped whole.
-    HP threshold4 = emptyTerms;
-    threshold4.threshold = 4;
-    for (const PlanRunInputs& in :
-         {inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), inputsOf(short3, cat.symtab, {}, {}, {"B", "D"})}) {
+    // The second run also meets dead ends (a required course that can no longer be placed), the
+    // third terms without courses.
+    const Variants v(cat.hp);
+    for (const PlanRunInputs& in : {inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}),
+                                    inputsOf(v.short3, cat.symtab, {}, {}, {"B", "D"}),
+                                    inputsOf(v.emptyTermsShort, cat.symtab)}) {
         const std::vector<std::int64_t> expected = answers(validatedForest(in, false));
         bool interrupted = true;
         for (long n = 1; interrupted; n += 1 + n / 8) {
