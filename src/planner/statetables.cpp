@@ -82,6 +82,15 @@ bool StateTables::writeSet(std::string& key, const Courses& cs, bool repeats) {
     return true;
 }
 
+bool StateTables::writeSet(std::string& key, const CoursePool& pool) {
+    clearSet();
+    bool exact = true;
+    pool.forEach([&](const Course& c) { exact = exact && addToSet(c, false); });
+    if (!exact) return false;
+    endSet(key);
+    return true;
+}
+
 bool StateTables::writeNexts(std::string& key, const Courses& cs) {
     clearSet();
     for (const Course& c : cs)
@@ -127,11 +136,7 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     key.reserve(256);
     writeNum(key, nulls);
     // The final phase.
-    clearSet();
-    bool exact = true;
-    s.secoverse.forEach([&](const Course& c) { exact = exact && addToSet(c, false); });
-    if (!exact) return false;
-    endSet(key);
+    if (!writeSet(key, s.secoverse)) return false;
     writeNum(key, static_cast<std::int64_t>(s.choiceSems.position()));
     if (!writeMultiset(key, s.prior12)) return false;
     if (!writeNexts(key, s.lastCourses)) return false;

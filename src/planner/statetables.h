@@ -37,6 +37,7 @@
 
 #include "catalogue/course.h"
 #include "core/lazy.h"
+#include "planner/coursepool.h"
 #include "planner/deadends.h"
 #include "planner/phase2.h"
 #include "planner/plant.h"
@@ -79,6 +80,8 @@ private:
     // A list as the set of its records (repeats allowed only when asked); false for a placeholder
     // of unspecified credit, or a repeat when not allowed.
     bool writeSet(std::string& key, const Courses& cs, bool repeats);
+    // What remains of a pool, written as the set of its records (no repeats).
+    bool writeSet(std::string& key, const CoursePool& pool);
     // The same, one record at a time: clearSet, then addToSet for each (false for a record the
     // form cannot hold), then endSet.
     void clearSet() { bits_.clear(); }
