@@ -35,10 +35,6 @@ bool finalTermOk(const Courses& planCourses, const Courses& term) {
 }
 
 namespace {
-
-}  // namespace
-
-namespace {
 bool candidate(const HP& hp, const Course& c, const When& term, const Courses& planCourses) {
     pollInterrupt();
     return offered(hp, c, term) && eachP(planCourses, pcs(c));
