@@ -190,16 +190,18 @@ template <class F>
 std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     StateTables& tables = *v_->tables;
     std::string key;
-    const bool keyed = tables.keyOf(*next_, nulls_, key);
+    // A level that ends the plan is answered afresh: see the header.
+    const G1StateRef& g1 = next_->g1.force();
+    const bool endLevel = g1 && g1->creditSoFar >= g1->hp->totalC;
+    const bool keyed = !endLevel && tables.keyOf(*next_, nulls_, key);
     if (keyed) {
         std::int64_t known = tables.find(key, field);
         if (known >= 0) return known;
     }
     // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
     // nodes still walks the whole tree.
-    if (field != &StateTables::Entry::nodesAll) {
-        const G1StateRef& p = next_->g1.force();
-        if (p && tables.deadEnds().why(*next_->g12.force(), *p)) {
+    if (!endLevel && field != &StateTables::Entry::nodesAll) {
+        if (g1 && tables.deadEnds().why(*next_->g12.force(), *g1)) {
             if (keyed)
                 for (StateTables::Field f : {&StateTables::Entry::flag, &StateTables::Entry::nodesValid,
                                              &StateTables::Entry::plans})

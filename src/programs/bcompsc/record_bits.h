@@ -1,13 +1,13 @@
 #pragma once
 // Flags per course record of a catalogue whose records never move or die: found by the record's
-// address, with the flags by key for a course value that is not one of the records. Every record
-// is entered (with no flags if need be), so a record is never looked up by its key.
+// address, with the flags by name for a course value that is not one of the records (a run's own
+// copies), read through the name's number, so the planner's set tests never hash a name. Every
+// record is entered (with no flags if need be), so a record is never looked up by its name.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "catalogue/course.h"
 
@@ -17,13 +17,13 @@ class RecordBits {
 public:
     void mark(const Course& c, std::uint32_t bits) {
         slot(c.get()).bits |= bits;
-        byKey_[c->nameof] |= bits;
+        if (byKey_.size() <= c->nameKey) byKey_.resize(c->nameKey + 1, 0);
+        byKey_[c->nameKey] |= bits;
     }
     std::uint32_t of(const Course& c) const {
         const Slot& s = slot(c.get());
         if (s.rec) return s.bits;
-        auto k = byKey_.find(c->nameof);
-        return k == byKey_.end() ? 0 : k->second;
+        return c->nameKey < byKey_.size() ? byKey_[c->nameKey] : 0;
     }
 
 private:
@@ -47,7 +47,7 @@ private:
         return s;
     }
     std::array<Slot, kSlots> slots_{};
-    std::unordered_map<std::string, std::uint32_t> byKey_;
+    std::vector<std::uint32_t> byKey_;  // by the name's number
 };
 
 }  // namespace vt
