@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "planner/plant.h"
+#include "planner/run.h"
 #include "programs/bcompsc/edition.h"
+#include "programs/preset_run.h"
 
 namespace vt {
 namespace {
@@ -121,6 +124,66 @@ TEST(EditionRules, ACreditSumBeyondTheRangeStopsTheRun) {
         } catch (const Fatal& f) {
             EXPECT_EQ(std::string(f.what()), c.failure) << c.what;
         }
+    }
+}
+
+// The main rule judges every complete plan and sums its sets in one pass; it answers as its two
+// halves, which read the plan set by set: on the complete plans the program generates for every
+// preset (those the rule passes and those it fails), and on lists of blocks, copies of records,
+// placeholders and pseudo-courses, including a sum beyond the range in a set the rule reads and
+// one in a set it never reaches.
+TEST(EditionRules, TheMainRuleAnswersAsItsHalvesSetBySet) {
+    auto bySets = [](const Courses& xs) { return vekRule_0()(xs) && vekRule_2()(xs); };
+    std::size_t passed = 0, failed = 0;
+    for (const std::string& preset : presets::names()) {
+        PlanRun run(presets::prepare(preset, When{"s1", 2024}));
+        // The complete plans in the order the final phase makes them, as validation sees them:
+        // the prior courses, then the courses of each term.
+        Courses plan = run.rulePriors();
+        std::size_t seen = 0;
+        auto walk = [&](auto&& self, const Plants& level) -> void {
+            for (const Plant& p : level) {
+                if (seen >= 300) return;
+                if (isEndPlant(p)) {
+                    ++seen;
+                    // The plan, and the plan with one entry swapped for another record (any, a
+                    // few part D courses, a free elective), which moves credit between sets: most
+                    // generated plans pass the rule.
+                    std::vector<Courses> variants(4, plan);
+                    variants[1][seen % plan.size()] = vekCourses()[seen % vekCourses().size()];
+                    for (int k = 0; k < 3; ++k) variants[2][(seen + k) % plan.size()] = vekCourse(105 + k);
+                    variants[3][seen % plan.size()] = vekCourse(131);
+                    for (const Courses* xs : {&variants[0], &variants[1], &variants[2], &variants[3]}) {
+                        const bool expected = bySets(*xs);
+                        EXPECT_EQ(vekRule_mainrule()(*xs), expected) << preset << " plan " << seen;
+                        ++(expected ? passed : failed);
+                    }
+                } else if (isPlant(p)) {
+                    const std::size_t before = plan.size();
+                    plan.insert(plan.end(), pcourses(p).begin(), pcourses(p).end());
+                    self(self, pkids(p));
+                    plan.resize(before);
+                }
+            }
+        };
+        walk(walk, run.phase2Plants());
+    }
+    EXPECT_GT(passed, 0u);
+    EXPECT_GT(failed, 0u);
+
+    const std::int64_t huge = std::numeric_limits<std::int64_t>::max();
+    const std::vector<Courses> lists = {
+        {},
+        {block("partA", 24), block("A y1 Calculus & Algebra", 2), vekCourse(131), vekCourse(35)},
+        {vekCourse(35), vekCourse(35), Dummy("", "", 8, Lazy<Courses>(Courses{})), block("level 3+", 12)},
+        {block("level 1", huge), block("level 1", huge)},  // never read: the first condition fails
+    };
+    for (std::size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(vekRule_mainrule()(lists[i]), bySets(lists[i])) << i;
+    try {
+        vekRule_mainrule()({block("partA", huge), vekCourse(35)});
+        ADD_FAILURE() << "no failure";
+    } catch (const Fatal& f) {
+        EXPECT_EQ(std::string(f.what()), "credit arithmetic overflow in setCredit");
     }
 }
 

@@ -25,6 +25,13 @@ public:
         if (s.rec) return s.bits;
         return c->nameKey < byKey_.size() ? byKey_[c->nameKey] : 0;
     }
+    // The flags of the record itself; false for a course value that is not one of the records.
+    bool ofRecord(const Course& c, std::uint32_t& bits) const {
+        const Slot& s = slot(c.get());
+        if (!s.rec) return false;
+        bits = s.bits;
+        return true;
+    }
 
 private:
     struct Slot {

@@ -284,33 +284,98 @@ template <class F>
 const CreditRule& keepRule(F f) {
     return *new CreditRule(std::move(f));
 }
+
+// The main rule's conditions, over any source of set credits (a set's binding -> its credit), so
+// the rule read set by set and the rule over one pass of the plan share one definition.
+template <class Credit>
+bool rule1(const Credit& credit) {
+    return credit(5) == 24 && credit(6) == 2;
+}
+template <class Credit>
+bool rule0(const Credit& credit) {
+    return credit(4) == 48 && rule1(credit) && credit(14) <= 12 && credit(7) <= 20 && credit(8) >= 12;
+}
+template <class Credit>
+bool rule2(const Credit& credit) {
+    return credit(9) >= 6 && credit(10) >= 2 && credit(11) >= 6 && credit(12) <= 12;
+}
+
+auto setBySet(const Courses& xs) {
+    return [&xs](int binding) { return setCredit(setOf(binding), xs); };
+}
+
+// The sets the main rule reads, as the positions of a mask.
+constexpr int kRuleSets[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
+constexpr std::size_t kRuleSetCount = sizeof kRuleSets / sizeof kRuleSets[0];
+
+std::uint32_t ruleSetsOf(const Course& c) {
+    std::uint32_t m = 0;
+    for (std::size_t i = 0; i < kRuleSetCount; ++i)
+        if (setOf(kRuleSets[i])(c)) m |= 1u << i;
+    return m;
+}
+
+// The rule's sets of every record, asked of the sets themselves once: a plan's entries are
+// nearly all records, so the main rule reads one mask per entry instead of ten set tests.
+const RecordBits& recordRuleSets() {
+    static const RecordBits* b = [] {
+        auto* t = new RecordBits;
+        for (const Course& c : vekCourses()) t->mark(c, ruleSetsOf(c));
+        return t;
+    }();
+    return *b;
+}
+
+// The credit of each of the rule's sets in one pass over the plan. A sum beyond the range is
+// reported only when the rule reads it, as the set-by-set sums report it.
+class RuleCredits {
+public:
+    explicit RuleCredits(const Courses& xs) {
+        const RecordBits& records = recordRuleSets();
+        for (const Course& c : xs) {
+            std::uint32_t m = 0;
+            if (!records.ofRecord(c, m)) m = ruleSetsOf(c);
+            for (std::size_t i = 0; m; ++i, m >>= 1)
+                if ((m & 1) && __builtin_add_overflow(sum_[i], credit(c), &sum_[i])) beyond_[i] = true;
+        }
+    }
+    std::int64_t operator()(int binding) const {
+        for (std::size_t i = 0; i < kRuleSetCount; ++i)
+            if (kRuleSets[i] == binding) {
+                if (beyond_[i]) overflowFailure("setCredit");
+                return sum_[i];
+            }
+        throw Fatal("set " + std::to_string(binding) + " is not read by the main rule");
+    }
+
+private:
+    std::int64_t sum_[kRuleSetCount] = {};
+    bool beyond_[kRuleSetCount] = {};
+};
+
 }  // namespace
 
 const CreditRule& vekRule_1() {
-    static const CreditRule& r = keepRule([](const Courses& xs) {
-        return setCredit(vekSet_5(), xs) == 24 && setCredit(vekSet_6(), xs) == 2;
-    });
+    static const CreditRule& r = keepRule([](const Courses& xs) { return rule1(setBySet(xs)); });
     return r;
 }
 
 const CreditRule& vekRule_0() {
-    static const CreditRule& r = keepRule([](const Courses& xs) {
-        return setCredit(vekSet_4(), xs) == 48 && vekRule_1()(xs) && setCredit(vekSet_14(), xs) <= 12 &&
-               setCredit(vekSet_7(), xs) <= 20 && setCredit(vekSet_8(), xs) >= 12;
-    });
+    static const CreditRule& r = keepRule([](const Courses& xs) { return rule0(setBySet(xs)); });
     return r;
 }
 
 const CreditRule& vekRule_2() {
-    static const CreditRule& r = keepRule([](const Courses& xs) {
-        return setCredit(vekSet_9(), xs) >= 6 && setCredit(vekSet_10(), xs) >= 2 &&
-               setCredit(vekSet_11(), xs) >= 6 && setCredit(vekSet_12(), xs) <= 12;
-    });
+    static const CreditRule& r = keepRule([](const Courses& xs) { return rule2(setBySet(xs)); });
     return r;
 }
 
+// Every complete plan is judged by this rule: its sets are summed in one pass.
 const CreditRule& vekRule_mainrule() {
-    static const CreditRule& r = keepRule([](const Courses& xs) { return vekRule_0()(xs) && vekRule_2()(xs); });
+    static const CreditRule& r = keepRule([](const Courses& xs) {
+        RuleCredits credit(xs);
+        return rule0(credit) && rule2(credit);
+    });
     return r;
 }
 
