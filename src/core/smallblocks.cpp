@@ -56,6 +56,9 @@ void* take(std::size_t n) {
     if (c < kClasses && cache.alive && cache.head[c]) {
         FreeBlock* b = cache.head[c];
         cache.head[c] = b->next;
+        // Blocks freed in bulk (a dropped subtree) go cold before they are used again: fetch the
+        // next one now, so the next request of this size does not wait for memory.
+        __builtin_prefetch(cache.head[c], 1);
         cache.held -= c * kGrain;
         return b;
     }
