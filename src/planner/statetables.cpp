@@ -186,14 +186,27 @@ void StateTables::keep(const std::string& key, Field field, std::int64_t answer)
 
 // ---- answers ---------------------------------------------------------------------------------------
 
+namespace {
+
+// One level's question: the level below a node, the run of empty terms before it and the courses
+// so far. The walk asks it of every child without making an answer object for each.
+struct Level {
+    const ValidationRef& v;
+    const NextLevel& next;
+    std::int64_t nulls;
+    const CoursePath& sofar;
+};
+
+std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& level, bool flagOnly);
+
 template <class F>
-std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
-    StateTables& tables = *v_->tables;
+std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
+    StateTables& tables = *q.v->tables;
     std::string key;
     // A level that ends the plan is answered afresh: see the header.
-    const G1StateRef& g1 = next_->g1.force();
+    const G1StateRef& g1 = q.next.g1.force();
     const bool endLevel = g1 && g1->creditSoFar >= g1->hp->totalC;
-    const bool keyed = !endLevel && tables.keyOf(*next_, nulls_, key);
+    const bool keyed = !endLevel && tables.keyOf(q.next, q.nulls, key);
     if (keyed) {
         std::int64_t known = tables.find(key, field);
         if (known >= 0) return known;
@@ -201,7 +214,7 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
     // nodes still walks the whole tree.
     if (!endLevel && field != &StateTables::Entry::nodesAll) {
-        if (g1 && tables.deadEnds().why(*next_->g12.force(), *g1)) {
+        if (g1 && tables.deadEnds().why(*q.next.g12.force(), *g1)) {
             if (keyed)
                 for (StateTables::Field f : {&StateTables::Entry::flag, &StateTables::Entry::nodesValid,
                                              &StateTables::Entry::plans})
@@ -211,10 +224,14 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     }
     // The level below, on a tree of the search's own: under the caller's own tree the partial
     // plans are produced afresh, under a search's tree they are already its own.
-    auto own = std::make_shared<Validation>(*v_);
-    own->ownTree = true;
-    Plants level = v_->ownTree ? g12level(next_->g12.force(), next_->pps) : freshLevel(*next_);
-    std::int64_t result = compute(ValidationRef(std::move(own)), std::move(level));
+    ValidationRef own = q.v;
+    if (!q.v->ownTree) {
+        auto mine = std::make_shared<Validation>(*q.v);
+        mine->ownTree = true;
+        own = std::move(mine);
+    }
+    Plants level = q.v->ownTree ? g12level(q.next.g12.force(), q.next.pps) : freshLevel(q.next);
+    std::int64_t result = compute(own, std::move(level));
     if (keyed) {
         tables.keep(key, field, result);
         if (field == &StateTables::Entry::plans) tables.keep(key, &StateTables::Entry::flag, result > 0 ? 1 : 0);
@@ -222,12 +239,21 @@ std::int64_t LevelAnswers::answer(StateTables::Field field, F compute) const {
     return result;
 }
 
-std::int64_t LevelAnswers::walk(const ValidationRef& own, const Plants& level, bool flagOnly) const {
-    if (stackroom::low()) return stackroom::withRoom([&] { return walk(own, level, flagOnly); });
+// The flag (1 or 0) or the count of valid plans of the level.
+std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
+    return answer(q, flagOnly ? &StateTables::Entry::flag : &StateTables::Entry::plans,
+                  [&q, flagOnly](const ValidationRef& own, const Plants& level) {
+                      return walkLevel(q, own, level, flagOnly);
+                  });
+}
+
+// The flag or the count of valid plans of the level below, from its raw nodes.
+std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& level, bool flagOnly) {
+    if (stackroom::low()) return stackroom::withRoom([&] { return walkLevel(q, own, level, flagOnly); });
     // The level's nodes as validation keeps them (bad ones dropped, the threshold read off the
     // first), answered without building their validated copies: a flag or a count asks nothing
     // of them but the flags and counts below, which the tables answer.
-    const CoursePath& sofar = sofar_.force();
+    const Validation& v = *q.v;
     std::int64_t n = 0;
     bool first = true;
     for (Plants s = level; auto* c = s.node(); s = c->tail) {
@@ -237,22 +263,22 @@ std::int64_t LevelAnswers::walk(const ValidationRef& own, const Plants& level, b
         if (first) {
             first = false;
             // The load first: reading the kids generates the level below the node.
-            if (isPlant(p) && termLoad(p) < v_->threshold && !lastPeriod(p->kids)) return 0;
+            if (isPlant(p) && termLoad(p) < v.threshold && !lastPeriod(p->kids)) return 0;
             if (isEndPlant(p) && !lastPeriod(level)) {
                 // Not a level the generation makes: validation says what is wrong with it.
-                VPairs validated = vplantsH(own, nulls_, sofar, level);
+                VPairs validated = vplantsH(own, q.nulls, q.sofar, level);
                 return flagOnly ? (anyValid(validated) ? 1 : 0) : numvalidplans(vnodes(validated));
             }
         }
         std::int64_t here = 0;
         if (isEndPlant(p)) {
-            here = v_->hp->valid(sofar.flat()) ? 1 : 0;
+            here = v.hp->valid(q.sofar.flat()) ? 1 : 0;
         } else if (isPlant(p) && p->next && !p->courses.empty()) {
-            auto below = levelAnswers(own, p->next, 0, Lazy<CoursesRef>(sofar.then(p->courses)));
-            here = flagOnly ? (below->valid() ? 1 : 0) : below->validPlans();
+            const CoursePath below = q.sofar.then(p->courses);
+            here = flagOrPlans(Level{own, *p->next, 0, below}, flagOnly);
         } else {
             // A term without courses, or a node the tables cannot answer for: validated as it is.
-            VPair vp = vplantH(own, nulls_, sofar, p);
+            VPair vp = vplantH(own, q.nulls, q.sofar, p);
             here = flagOnly ? (vp.flag.force() ? 1 : 0) : numvalidplans(Plants::cons(vp.node, Plants()));
         }
         n += here;
@@ -261,22 +287,19 @@ std::int64_t LevelAnswers::walk(const ValidationRef& own, const Plants& level, b
     return n;
 }
 
-bool LevelAnswers::valid() const {
-    return answer(&StateTables::Entry::flag,
-                  [this](const ValidationRef& own, const Plants& level) { return walk(own, level, true); }) != 0;
-}
+}  // namespace
+
+bool LevelAnswers::valid() const { return flagOrPlans(Level{v_, *next_, nulls_, sofar_.force()}, true) != 0; }
 
 std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
-    return answer(validatedOnly ? &StateTables::Entry::nodesValid : &StateTables::Entry::nodesAll,
-                  [this, validatedOnly](const ValidationRef& own, const Plants& level) {
-                      return numplants(validatedOnly, 0, vnodes(vplantsH(own, nulls_, sofar_.force(), level)));
+    const Level q{v_, *next_, nulls_, sofar_.force()};
+    return answer(q, validatedOnly ? &StateTables::Entry::nodesValid : &StateTables::Entry::nodesAll,
+                  [&q, validatedOnly](const ValidationRef& own, const Plants& level) {
+                      return numplants(validatedOnly, 0, vnodes(vplantsH(own, q.nulls, q.sofar, level)));
                   });
 }
 
-std::int64_t LevelAnswers::validPlans() const {
-    return answer(&StateTables::Entry::plans,
-                  [this](const ValidationRef& own, const Plants& level) { return walk(own, level, false); });
-}
+std::int64_t LevelAnswers::validPlans() const { return flagOrPlans(Level{v_, *next_, nulls_, sofar_.force()}, false); }
 
 std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
                                                  std::int64_t nulls, Lazy<CoursesRef> sofar) {

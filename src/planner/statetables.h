@@ -126,11 +126,6 @@ public:
     std::int64_t validPlans() const override;
 
 private:
-    template <class F>
-    std::int64_t answer(StateTables::Field field, F compute) const;
-    // The flag (1 or 0) or the count of valid plans of the level below, from its raw nodes.
-    std::int64_t walk(const ValidationRef& own, const Plants& level, bool flagOnly) const;
-
     ValidationRef v_;
     std::shared_ptr<const NextLevel> next_;
     std::int64_t nulls_;
