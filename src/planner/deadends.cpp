@@ -51,6 +51,14 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     if (p.hp != s.hp || p.sem.wsm != s.sem.wsm || p.sem.wyr != s.sem.wyr) return nullptr;
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
     if (k > kMostTerms) return nullptr;
+    // Neither rule can say anything without a commitment to place or a set below its minimum.
+    {
+        const SetLimits& lims = hp.setlims;
+        const std::size_t n = std::min(lims.size(), s.xsofars.size());
+        bool short_ = false;
+        for (std::size_t l = 0; l < n && !short_; ++l) short_ = s.xsofars[l] < lims[l].limlower;
+        if (!short_ && s.commitments.empty()) return nullptr;
+    }
 
     // The terms left.
     const std::int64_t start = absolute(hp, s.sem);

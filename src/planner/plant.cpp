@@ -254,8 +254,13 @@ std::int64_t numvalidplans(const Plants& ps) {
     for (const Plant& p : ps) {
         if (isEndPlant(p)) {
             if (eflag(p)) ++n;
+        } else if (isPlant(p) && p->below) {
+            // The count first: it is positive exactly when a valid plan lies below, and once it is
+            // known the flag is answered from it instead of by a search of its own.
+            const std::int64_t below = p->below->validPlans();
+            if (below > 0 && pflag(p)) n += below;
         } else if (isPlant(p) && pflag(p)) {
-            n += p->below ? p->below->validPlans() : numvalidplans(p->kids);
+            n += numvalidplans(p->kids);
         }
     }
     return n;
