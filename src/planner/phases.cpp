@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "catalogue/helpers.h"
 #include "core/checked.h"
+#include "core/failure.h"
 
 namespace vt {
 
@@ -38,17 +40,24 @@ std::vector<CourseSet> ChoiceSems::firstSets() const {
 
 namespace phase {
 
-std::vector<LimitSofar> limitSofars(const SetLimits& lims, const Sofars& sofars) {
-    std::vector<LimitSofar> out;
-    std::size_t n = std::min(lims.size(), sofars.size());
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.emplace_back(lims[i], sofars[i]);
-    return out;
-}
-
 std::vector<std::int64_t> shortfalls(const std::vector<std::string>& names, const SetLimits& lims,
                                      const Sofars& sofars) {
-    return tdiffsets(names, limitSofars(lims, sofars)).toVector();
+    // tdiffsets over the limits paired with their totals, read in place: every term of every path
+    // asks for this, and pairing copies each limit with its set test.
+    const std::size_t n = std::min(lims.size(), sofars.size());
+    std::vector<std::int64_t> out;
+    out.reserve(names.size());
+    for (const std::string& name : names) {
+        if (n == 0) throw Fatal("(setlims hp,xsofars) exhausted in tdiffsets");
+        std::int64_t shortfall = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (lims[i].limname == name) {
+                shortfall = tdiff(lims[i].limlower, sofars[i]);
+                break;
+            }
+        out.push_back(shortfall);
+    }
+    return out;
 }
 
 std::int64_t sum(const std::vector<std::int64_t>& xs, const char* context) {

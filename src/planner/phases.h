@@ -46,9 +46,8 @@ private:
 
 // Figures shared by both phases.
 namespace phase {
-// The (limit, running credit) pairs, position by position, as far as both lists reach.
-std::vector<LimitSofar> limitSofars(const SetLimits& lims, const Sofars& sofars);
-// The shortfall of each named set against its lower limit (tdiffsets), forced.
+// The shortfall of each named set against its lower limit, forced: tdiffsets over the (limit,
+// running credit) pairs, position by position, as far as both lists reach.
 std::vector<std::int64_t> shortfalls(const std::vector<std::string>& names, const SetLimits& lims,
                                      const Sofars& sofars);
 // The checked sum of the figures.
