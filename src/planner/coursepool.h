@@ -24,6 +24,11 @@ public:
     // of their own (markFirstCopies).
     const Courses& all() const { return *all_; }
     std::vector<char> gone() const;
+    // The pool as a value: the whole pool it was taken from (kept alive by the holder) and the
+    // words of its gone marks, bit i of word i/64 for entry i. Equal bases and equal words are
+    // equal remaining lists.
+    const std::shared_ptr<const Courses>& base() const { return all_; }
+    const std::vector<std::uint64_t>& goneWords() const { return gone_; }
 
     template <class F>
     void forEach(F f) const {
@@ -34,8 +39,14 @@ public:
 
 private:
     bool isGone(std::size_t i) const { return (gone_[i / 64] >> (i % 64)) & 1u; }
+    void markGone(std::size_t i) { gone_[i / 64] |= std::uint64_t{1} << (i % 64); }
+    // The first entry of the course's key still here, if any, marked gone (markFirstCopies).
+    void takeFirstCopy(const Course& c);
 
+    // The whole pool and, once a removal needs it, where its courses' keys sit in it.
+    struct Index;
     std::shared_ptr<const Courses> all_;
+    std::shared_ptr<Index> index_;
     std::vector<std::uint64_t> gone_;
 };
 

@@ -82,13 +82,17 @@ bool StateTables::writeSet(std::string& key, const Courses& cs, bool repeats) {
     return true;
 }
 
-bool StateTables::writeSet(std::string& key, const CoursePool& pool) {
-    clearSet();
-    bool exact = true;
-    pool.forEach([&](const Course& c) { exact = exact && addToSet(c, false); });
-    if (!exact) return false;
-    endSet(key);
-    return true;
+void StateTables::writePool(std::string& key, const CoursePool& pool) {
+    // The pool it was taken from, by its number among the run's pools (kept alive here, so a
+    // number never passes to another pool), then its gone marks.
+    std::size_t n = 0;
+    while (n < pools_.size() && pools_[n] != pool.base()) ++n;
+    if (n == pools_.size()) pools_.push_back(pool.base());
+    writeNum(key, static_cast<std::int64_t>(n));
+    const std::vector<std::uint64_t>& words = pool.goneWords();
+    writeNum(key, static_cast<std::int64_t>(words.size()));
+    for (std::uint64_t w : words)
+        for (int b = 0; b < 8; ++b) key.push_back(static_cast<char>((w >> (8 * b)) & 0xff));
 }
 
 bool StateTables::writeNexts(std::string& key, const Courses& cs) {
@@ -136,7 +140,7 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     key.reserve(256);
     writeNum(key, nulls);
     // The final phase.
-    if (!writeSet(key, s.secoverse)) return false;
+    writePool(key, s.secoverse);
     writeNum(key, static_cast<std::int64_t>(s.choiceSems.position()));
     if (!writeMultiset(key, s.prior12)) return false;
     if (!writeNexts(key, s.lastCourses)) return false;

@@ -7,8 +7,10 @@
 // whose partial plans it expands (NextLevel::g1), and that run of empty terms. Two nodes with
 // equal such states have equal validated subtrees up to the order of the courses within a term,
 // which neither a flag nor a count looks at. The state is written as a key in a canonical form:
-//   - a course pool or a list of commitments as the set of its records (each is what remains of
-//     one list of the run after removals that keep its order, so the set fixes the list);
+//   - the final phase's course pool as the pool of the run it was taken from and which of its
+//     entries are gone (that fixes the remaining list, order and all);
+//   - the primary pool or a list of commitments as the set of its records (each is what remains
+//     of one list of the run after removals that keep its order, so the set fixes the list);
 //   - the courses so far as the multiset of their records, and the placeholders of unspecified
 //     credit among them as the multiset of their credits (the run's rules and set tests look at
 //     a list only through its members and their credits);
@@ -83,8 +85,8 @@ private:
     // A list as the set of its records (repeats allowed only when asked); false for a placeholder
     // of unspecified credit, or a repeat when not allowed.
     bool writeSet(std::string& key, const Courses& cs, bool repeats);
-    // What remains of a pool, written as the set of its records (no repeats).
-    bool writeSet(std::string& key, const CoursePool& pool);
+    // What remains of a pool: the pool it was taken from and which of its entries are gone.
+    void writePool(std::string& key, const CoursePool& pool);
     // The same, one record at a time: clearSet, then addToSet for each (false for a record the
     // form cannot hold), then endSet.
     void clearSet() { bits_.clear(); }
@@ -105,6 +107,7 @@ private:
     std::vector<IndexSlot> index_ = std::vector<IndexSlot>(256);
     std::uint32_t indexed_ = 0;
     std::vector<std::uint64_t> bits_;
+    std::vector<std::shared_ptr<const Courses>> pools_;
     std::vector<std::int64_t> credits_;
     std::size_t bytes_ = 0;
     std::size_t limit_;

@@ -66,11 +66,16 @@ TEST(Incompatibility, OneDirectionPerCallAndBlocks) {
 }
 
 // What remains of a pool after several terms is what the list operation leaves after the same
-// terms: repeated courses lose their first copies, incompatibles go both ways, and a pool longer
-// than one word of marks keeps its order.
+// terms: repeated courses lose their first copies, incompatibles go both ways (a block through
+// its basis courses), and a pool longer than one word of marks keeps its order. An entry whose
+// incompatibles cannot be worked out spoils the pool only where the list operation fails too.
 TEST(Incompatibility, PoolRemovalsMatchTheListOperation) {
     Course a = course("A"), b = course("B"), c = course("C");
     Course d = withIncs("D", {a}), e = withIncs("E", {b});
+    Course broken = PlainCourse("K", "K", 2, Lazy<Courses>([]() -> Courses { throw Fatal("can't find Z in lkust"); }),
+                                std::vector<PC>{}, [](const std::string&, std::int64_t) { return true; }, std::nullopt,
+                                std::nullopt, Courses{}, Courses{});
+    Course excludesBroken = withIncs("X", {broken});
     Courses longPool;
     for (int i = 0; i < 70; ++i) longPool.push_back(course("L" + std::to_string(i % 35)));
     struct Case {
@@ -83,6 +88,9 @@ TEST(Incompatibility, PoolRemovalsMatchTheListOperation) {
         {"repeats", {a, c, a, b, c, a}, {{a}, {a, c}, {}}},
         {"incompatibles", {a, b, c, d, e, course("F")}, {{e}, {d}}},
         {"long", longPool, {{course("L3"), course("L40")}, {course("L3")}, {course("L34"), course("L0")}}},
+        {"blocks", {a, b, c, d, e, course("F")}, {{block("s", 6, {b})}, {block("t", 4, {})}, {c}}},
+        {"not courses", {a, nullCourseOf(2), withIncs("G", {nullCourseOf(2), a}), c}, {{nullCourseOf(2)}, {c}}},
+        {"broken entry removed before it is compared", {excludesBroken, broken, c}, {{excludesBroken}, {c}}},
     };
     for (const Case& k : cases) {
         CoursePool pool(k.pool);
@@ -108,6 +116,9 @@ TEST(Incompatibility, NothingToCompareAsksNothing) {
     EXPECT_FALSE(elemsIncs({}, {broken}));
     EXPECT_EQ(names(remincs({broken, course("C")}, {})), (std::vector<std::string>{"K", "C"}));
     EXPECT_THROW(elemsInc({course("X")}, broken), Fatal);
+    // Where the list operation needs the broken list, so does the pool.
+    EXPECT_THROW(remincs({broken, course("C")}, {course("C")}), Fatal);
+    EXPECT_THROW(CoursePool({broken, course("C")}).remincs({course("C")}), Fatal);
 }
 
 TEST(Priorities, OrderAndNames) {
