@@ -67,6 +67,43 @@ bool eachP(const Courses& taken, const std::vector<PC>& pcs) {
     return false;
 }
 
+TakenKeys::TakenKeys(const Courses& xs) {
+    for (const Course& e : xs) {
+        if (isBlockC(e)) {
+            for (const Course& x : e->exempts) add(x);
+        } else {
+            add(e);
+        }
+    }
+}
+
+void TakenKeys::add(const Course& c) {
+    if (!isCourseC(c)) return;
+    const std::uint32_t k = c->nameKey;
+    if (bits_.size() <= k / 64) bits_.resize(k / 64 + 1, 0);
+    bits_[k / 64] |= std::uint64_t{1} << (k % 64);
+}
+
+bool TakenKeys::has(const Course& c) const {
+    if (!isCourseC(c)) return false;
+    const std::uint32_t k = c->nameKey;
+    return k / 64 < bits_.size() && ((bits_[k / 64] >> (k % 64)) & 1u);
+}
+
+bool eachP(const TakenKeys& keys, const Courses& taken, const std::vector<PC>& pcs) {
+    if (pcs.empty()) return true;
+    for (const PC& pc : pcs) {
+        bool all = true;
+        for (const PCitem& item : pc.pre) {
+            if (item.isNamed() ? keys.has(item.named()) : item.rule()(taken)) continue;
+            all = false;
+            break;
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
 bool eachPC2(const Courses& earlier, const Courses& term, const std::vector<PC>& pcs) {
     if (pcs.empty()) return true;
     Courses whole;

@@ -2,6 +2,7 @@
 // Study rules between courses: prerequisites and corequisites, incompatibilities, priorities,
 // the shrinking candidate pool, set-limit merging and blocks of prior study in named sets.
 // All are pure functions; course identity is eqCourse throughout.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ bool elemC2(const Course& c, const Courses& a, const Courses& b);
 
 // Whether the before-items of some clause are met by the list (true for no clause).
 bool eachP(const Courses& taken, const std::vector<PC>& pcs);
+// The keys of the plain courses a list holds, directly or as a block's basis courses: elemC's
+// answer looked up instead of scanned, for a list asked about many times.
+class TakenKeys {
+public:
+    explicit TakenKeys(const Courses& xs);
+    // elemC(c, xs).
+    bool has(const Course& c) const;
+
+private:
+    void add(const Course& c);
+    std::vector<std::uint64_t> bits_;
+};
+// eachP over the list, its named items looked up among its keys.
+bool eachP(const TakenKeys& keys, const Courses& taken, const std::vector<PC>& pcs);
 // Whether the before-items and co-items of some clause are met by the list (true for no clause).
 bool eachPC(const Courses& taken, const std::vector<PC>& pcs);
 // eachPC over the list earlier followed by term, without building it unless a credit rule asks

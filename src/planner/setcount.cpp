@@ -36,8 +36,14 @@ Sofars xsofarsp(const Sofars& totals, const SetLimits& lims, const Course& c) {
 }
 
 Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs) {
-    Sofars out = totals;
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it) out = xsofarsp(out, lims, *it);
+    // xsofarsp for each course, last first, on one list: the first step cuts the totals to the
+    // limits, and the sums are taken in the same order.
+    if (cs.empty()) return totals;
+    const std::size_t n = std::min(totals.size(), lims.size());
+    Sofars out(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it)
+        for (std::size_t k = 0; k < n; ++k)
+            if (lims[k].limset(*it)) out[k] = checkedAdd(out[k], credit(*it), "xsofars'");
     return out;
 }
 

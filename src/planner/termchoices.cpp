@@ -35,16 +35,19 @@ bool finalTermOk(const Courses& planCourses, const Courses& term) {
 }
 
 namespace {
-bool candidate(const HP& hp, const Course& c, const When& term, const Courses& planCourses) {
+// The plan's courses are looked up by key: every course of the pool asks about them.
+bool candidate(const HP& hp, const Course& c, const When& term, const TakenKeys& planKeys,
+               const Courses& planCourses) {
     pollInterrupt();
-    return offered(hp, c, term) && eachP(planCourses, pcs(c));
+    return offered(hp, c, term) && eachP(planKeys, planCourses, pcs(c));
 }
 }  // namespace
 
 Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses) {
+    const TakenKeys planKeys(planCourses);
     Courses out;
     for (const Course& c : available)
-        if (candidate(hp, c, term, planCourses)) out.push_back(c);
+        if (candidate(hp, c, term, planKeys, planCourses)) out.push_back(c);
     return out;
 }
 
@@ -53,9 +56,10 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
     const Courses& all = pool.all();
     std::vector<char> gone = pool.gone();
     markFirstCopies(all, excluded, gone);
+    const TakenKeys planKeys(planCourses);
     Courses out;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (!gone[i] && candidate(hp, all[i], term, planCourses)) out.push_back(all[i]);
+        if (!gone[i] && candidate(hp, all[i], term, planKeys, planCourses)) out.push_back(all[i]);
     return out;
 }
 

@@ -47,6 +47,37 @@ TEST(Prerequisites, ClausesItemsAndBlocks) {
     EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
 }
 
+// The before-items looked up among a list's keys answer as the scan of the list: plain courses,
+// blocks standing for their basis courses, placeholders and pseudo-courses that satisfy nothing,
+// repeats, and credit rules that read the list itself.
+TEST(Prerequisites, LookedUpAsScanned) {
+    Course a = course("A"), b = course("B"), c = course("C");
+    PC preA{{Named(a)}, {}};
+    PC preAB{{Named(a), Named(b)}, {}};
+    PC preC{{Named(c)}, {}};
+    PC preDummy{{Named(Dummy("A", "A", 2, Courses{}))}, {}};
+    PC twoCourses{{CreditRuled([](const Courses& cs) { return cs.size() == 2; })}, {}};
+    PC ruleAndC{{CreditRuled([](const Courses& cs) { return !cs.empty(); }), Named(c)}, {}};
+    const std::vector<std::vector<PC>> clauses = {{}, {PC{}}, {preA}, {preAB}, {preC, preA}, {preDummy},
+                                                  {twoCourses}, {ruleAndC}, {preC, twoCourses}};
+    const std::vector<Courses> lists = {
+        {},
+        {a},
+        {b, a},
+        {a, a},
+        {block("partA", 6, {a, c})},
+        {block("empty", 6, {})},
+        {nullCourseOf(2), Dummy("A", "A", 2, Courses{})},
+        {course("A"), c},
+    };
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const TakenKeys keys(lists[l]);
+        for (const Course& x : {a, b, c, nullCourseOf(2)}) EXPECT_EQ(keys.has(x), elemC(x, lists[l])) << l;
+        for (std::size_t p = 0; p < clauses.size(); ++p)
+            EXPECT_EQ(eachP(keys, lists[l], clauses[p]), eachP(lists[l], clauses[p])) << "list " << l << ", clauses " << p;
+    }
+}
+
 TEST(Incompatibility, OneDirectionPerCallAndBlocks) {
     Course b = course("B");
     Course a = withIncs("A", {b});
@@ -244,6 +275,9 @@ TEST(SetAccounting, CountersAndTotals) {
     EXPECT_EQ(xsofarspp({1, 1}, lims, {}), (Sofars{1, 1}));
     EXPECT_EQ(xsofarspp({0, 0}, lims, {a, b}), (Sofars{7, 4}));
     EXPECT_EQ(xsofarsp({0}, lims, b), (Sofars{4}));  // the common prefix only
+    EXPECT_EQ(xsofarspp({0, 0, 9}, lims, {a}), (Sofars{3, 0}));
+    EXPECT_EQ(xsofarspp({1}, lims, {a, b}), (Sofars{8}));
+    EXPECT_EQ(xsofarspp({1, 2, 3}, lims, {}), (Sofars{1, 2, 3}));  // nothing added, nothing cut
 
     EXPECT_EQ(xnowok(lims, {5, 0}), std::make_pair(true, true));
     EXPECT_EQ(xnowok(lims, {7, 0}), std::make_pair(true, true));
