@@ -30,7 +30,12 @@ DeadEnds::KeyFacts& DeadEnds::keyOf(std::uint32_t key) {
     return k;
 }
 
-DeadEnds::Facts& DeadEnds::factsOf(const Course& c) { return facts_[c.get()]; }
+DeadEnds::Facts& DeadEnds::factsOf(const Course& c) {
+    bool added = false;
+    const std::uint32_t n = records_.numberOf(c.get(), &added);
+    if (added) facts_.emplace_back();
+    return facts_[n];
+}
 
 bool DeadEnds::offeredAt(const HP& hp, const Course& c, Facts& f, const When& w, std::int64_t abs) {
     // A record other than a plain course is taken to be on offer everywhere: an over-estimate

@@ -23,12 +23,13 @@
 // flag and no count of valid nodes or plans; the tree the navigator walks is not touched.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "catalogue/course.h"
 #include "planner/phase1.h"
 #include "planner/phase2.h"
+#include "planner/recordindex.h"
 
 namespace vt {
 
@@ -58,7 +59,11 @@ private:
     bool offeredAt(const HP& hp, const Course& c, Facts& f, const When& w, std::int64_t abs);
     std::int64_t absolute(const HP& hp, const When& w) const;
 
-    std::unordered_map<const CourseRec*, Facts> facts_;
+    // The facts of each record met, by the record's number (a level lists every course of its
+    // pools, so this is asked for hundreds of times per level); a deque keeps them in place as
+    // more are added.
+    RecordIndex records_;
+    std::deque<Facts> facts_;
     bool based_ = false;
     std::int64_t base_ = 0;
     std::size_t placements_ = 0;

@@ -37,29 +37,9 @@ bool writeTerm(std::string& key, const TermNames& seq, const When& w) {
 
 }  // namespace
 
-std::uint32_t StateTables::indexOf(const CourseRec* r) {
-    auto slotOf = [](const auto& slots, const CourseRec* rec) {
-        const std::size_t mask = slots.size() - 1;
-        std::size_t i = (reinterpret_cast<std::uintptr_t>(rec) * 0x9E3779B97F4A7C15ull) >> 20 & mask;
-        while (slots[i].first && slots[i].first != rec) i = (i + 1) & mask;
-        return i;
-    };
-    std::size_t i = slotOf(index_, r);
-    if (index_[i].first) return index_[i].second;
-    if (2 * (indexed_ + 1) > index_.size()) {
-        std::vector<IndexSlot> bigger(2 * index_.size());
-        for (const auto& e : index_)
-            if (e.first) bigger[slotOf(bigger, e.first)] = e;
-        index_.swap(bigger);
-        i = slotOf(index_, r);
-    }
-    index_[i] = {r, indexed_};
-    return indexed_++;
-}
-
 bool StateTables::addToSet(const Course& c, bool repeats) {
     if (isDummy(c)) return false;
-    std::uint32_t i = indexOf(c.get());
+    std::uint32_t i = records_.numberOf(c.get());
     if (bits_.size() <= i / 64) bits_.resize(i / 64 + 1, 0);
     std::uint64_t bit = std::uint64_t{1} << (i % 64);
     if ((bits_[i / 64] & bit) && !repeats) return false;

@@ -46,6 +46,7 @@
 #include "planner/deadends.h"
 #include "planner/phase2.h"
 #include "planner/plant.h"
+#include "planner/recordindex.h"
 #include "planner/validate.h"
 
 namespace vt {
@@ -81,7 +82,6 @@ public:
     static constexpr std::size_t kDefaultByteLimit = std::size_t{192} << 20;
 
 private:
-    std::uint32_t indexOf(const CourseRec* r);
     // A list as the set of its records (repeats allowed only when asked); false for a placeholder
     // of unspecified credit, or a repeat when not allowed.
     bool writeSet(std::string& key, const Courses& cs, bool repeats);
@@ -101,11 +101,8 @@ private:
     bool writeMultisetOf(std::string& key, EachCourse each);
 
     std::unordered_map<std::string, Entry> table_;
-    // Record -> its number in the keys, in open addressing (a key asks for it once per course):
-    // slots of (record, number), a power of two of them, at most half full.
-    using IndexSlot = std::pair<const CourseRec*, std::uint32_t>;
-    std::vector<IndexSlot> index_ = std::vector<IndexSlot>(256);
-    std::uint32_t indexed_ = 0;
+    // Record -> its number in the keys (a key asks for it once per course).
+    RecordIndex records_;
     std::vector<std::uint64_t> bits_;
     std::vector<std::shared_ptr<const Courses>> pools_;
     std::vector<std::int64_t> credits_;
