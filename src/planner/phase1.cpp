@@ -81,50 +81,82 @@ PPlants expand(const G1StateRef& call, const Courses& termCourses, const Courses
     });
 }
 
-// The seven tests, in order; the first that holds decides.
-PPlants outcome(const G1StateRef& call) {
-    const G1State& c = *call;
-    const HP& hp = *c.hp;
+// What the seven tests make of a call, in order; the first that holds decides. The fixed
+// courses of the term are kept for the expansion.
+struct Gate {
+    enum Kind { Bad, End, Expand } kind = Expand;
+    std::string reason;  // of a bad node
+    Courses termCourses, nextsDue, uchoice, uchoice1;
+    Counts uchoiceMutex;
+};
 
-    Courses termCourses = c.choiceSems.firstCourses();
-    Courses nextsDue = concatOf(nexts, c.lastCourses);
-    Courses uchoice = nubCourses(concatCourses(termCourses, nextsDue));
-    Counts uchoiceMutex = mutexsp(mutex0(hp), uchoice);
+Gate gate(const G1State& c) {
+    const HP& hp = *c.hp;
+    Gate g;
+    auto bad = [&g](std::string why) {
+        g.kind = Gate::Bad;
+        g.reason = std::move(why);
+        return std::move(g);
+    };
+
+    g.termCourses = c.choiceSems.firstCourses();
+    g.nextsDue = concatOf(nexts, c.lastCourses);
+    g.uchoice = nubCourses(concatCourses(g.termCourses, g.nextsDue));
+    g.uchoiceMutex = mutexsp(mutex0(hp), g.uchoice);
 
     // 1. Two fixed courses of one incompatibility group.
-    if (!mutexok(uchoiceMutex)) return single(mkBadPPlant(g1reason::kMutex));
+    if (!mutexok(g.uchoiceMutex)) return bad(g1reason::kMutex);
 
-    Courses uchoice1 = priosfrom(hp, uchoice);
+    g.uchoice1 = priosfrom(hp, g.uchoice);
     // 2. A primary fixed course not offered in the term.
-    for (const Course& u : uchoice1)
-        if (!offered(hp, u, c.sem)) return single(mkBadPPlant(g1reason::kNotScheduled + showWhen(c.sem)));
+    for (const Course& u : g.uchoice1)
+        if (!offered(hp, u, c.sem)) return bad(g1reason::kNotScheduled + showWhen(c.sem));
     // 3. A primary fixed course already done, over a set maximum, or without its prerequisites.
-    if (!uchoice1.empty()) {
+    if (!g.uchoice1.empty()) {
         const Courses prior1 = c.prior1.flat();
-        for (const Course& u : uchoice1)
+        for (const Course& u : g.uchoice1)
             if (elemCourse(u, prior1) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(prior1, pcs(u)))
-                return single(mkBadPPlant(g1reason::kInadmissible));
+                return bad(g1reason::kInadmissible);
     }
 
     // 4. The credit total is reached.
     if (c.creditSoFar >= hp.totalC) {
         std::int64_t shortfall = phase::sum(phase::shortfalls(prionamed(hp), hp.setlims, c.xsofars), kWhere);
-        if (shortfall > 0) return single(mkBadPPlant(g1reason::kPrioritiesUndone));
-        if (!c.gen1Commitments.empty()) return single(mkBadPPlant(g1reason::kCommitments));
-        SetCredits sets;
-        std::size_t n = std::min(hp.setlims.size(), c.xsofars.size());
-        for (std::size_t i = 0; i < n; ++i) sets.emplace_back(hp.setlims[i].limname, c.xsofars[i]);
-        return single(mkEndPPlant(c.creditSoFar, std::move(sets)));
+        if (shortfall > 0) return bad(g1reason::kPrioritiesUndone);
+        if (!c.gen1Commitments.empty()) return bad(g1reason::kCommitments);
+        g.kind = Gate::End;
+        return g;
     }
     // 5. More credit left unspecified than the final phase can fill.
-    if (c.secAllowance < 0) return single(mkBadPPlant(g1reason::kAllowance));
+    if (c.secAllowance < 0) return bad(g1reason::kAllowance);
     // 6. Another term is allowed.
-    if (c.semsLeft > 0) return expand(call, termCourses, nextsDue, uchoice, uchoice1, uchoiceMutex);
+    if (c.semsLeft > 0) return g;
     // 7. Out of terms.
-    return single(mkBadPPlant(g1reason::kDuration));
+    return bad(g1reason::kDuration);
+}
+
+PPlants outcome(const G1StateRef& call) {
+    const G1State& c = *call;
+    Gate g = gate(c);
+    switch (g.kind) {
+        case Gate::Bad:
+            return single(mkBadPPlant(std::move(g.reason)));
+        case Gate::End: {
+            const HP& hp = *c.hp;
+            SetCredits sets;
+            std::size_t n = std::min(hp.setlims.size(), c.xsofars.size());
+            for (std::size_t i = 0; i < n; ++i) sets.emplace_back(hp.setlims[i].limname, c.xsofars[i]);
+            return single(mkEndPPlant(c.creditSoFar, std::move(sets)));
+        }
+        case Gate::Expand:
+            break;
+    }
+    return expand(call, g.termCourses, g.nextsDue, g.uchoice, g.uchoice1, g.uchoiceMutex);
 }
 
 }  // namespace
+
+bool g1EndsPlan(const G1State& s) { return gate(s).kind == Gate::End; }
 
 PPlants g1level(const G1StateRef& s) {
     return PPlants::defer([s]() { return outcome(s); });

@@ -56,6 +56,9 @@ using G1StateRef = std::shared_ptr<const G1State>;
 
 // The alternatives of the call (what g1plantsH returns for its inputs).
 PPlants g1level(const G1StateRef& s);
+// Whether those alternatives are a single end node (the credit total reached and every check
+// passed), without making them.
+bool g1EndsPlan(const G1State& s);
 // The children of a node whose next term has these inputs: the alternatives without the futile
 // ones, or the marker of a dead end in debug runs.
 PPlants g1kids(const G1StateRef& s);

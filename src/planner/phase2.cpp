@@ -143,14 +143,20 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
     });
 }
 
-// The end of a complete partial plan: the set limits and the commitments decide.
+// What is wrong with the end of a complete partial plan, if anything: the set limits and the
+// commitments decide.
+const char* endProblem(const G12State& c) {
+    auto [minima, maxima] = xnowok(c.hp->setlims, c.xsofars);
+    if (!minima && !maxima) return g12reason::kBothLimits;
+    if (!minima) return g12reason::kMinima;
+    if (!maxima) return g12reason::kMaxima;
+    if (!c.commitments.empty()) return g12reason::kCommitments;
+    return nullptr;
+}
+
 Plants endOfPlan(const G12State& c) {
+    if (const char* why = endProblem(c)) return single(mkBadPlant(why));
     const SetLimits& lims = c.hp->setlims;
-    auto [minima, maxima] = xnowok(lims, c.xsofars);
-    if (!minima && !maxima) return single(mkBadPlant(g12reason::kBothLimits));
-    if (!minima) return single(mkBadPlant(g12reason::kMinima));
-    if (!maxima) return single(mkBadPlant(g12reason::kMaxima));
-    if (!c.commitments.empty()) return single(mkBadPlant(g12reason::kCommitments));
     SetTriples sets;
     std::size_t n = std::min(lims.size(), c.xsofars.size());
     for (std::size_t i = 0; i < n; ++i) sets.push_back(SetTriple{t1of4(lims[i]), c.xsofars[i], {std::string()}});
@@ -171,37 +177,61 @@ Plants contribution(const G12TermRef& term, const PPlant& node) {
     return expand(term, node);
 }
 
+// The fixed courses of the term: the prescribed ones and the follow-ons of the last term's.
+struct Fixed {
+    Courses nextsDue;
+    Courses uchoice;
+    Courses uchoice2;  // those the final phase schedules
+};
+
+Fixed fixedOf(const G12State& c) {
+    Fixed f;
+    f.nextsDue = nubCourses(concatOf(nexts, c.lastCourses));
+    Courses fixed;
+    for (const Course& t : c.choiceSems.firstCourses())
+        if (!isNullC(t)) fixed.push_back(t);
+    fixed.insert(fixed.end(), f.nextsDue.begin(), f.nextsDue.end());
+    f.uchoice = nubCourses(fixed);
+    f.uchoice2 = diffCourses(f.uchoice, priosfrom(*c.hp, f.uchoice));
+    return f;
+}
+
+// The checks of the whole term: the reason of the single bad node they make, if any, and the
+// partitions' shortfalls.
+std::optional<std::string> termProblem(const G12State& c, const Fixed& f, std::vector<std::int64_t>& shortfalls) {
+    const HP& hp = *c.hp;
+    for (const Course& u : f.uchoice2)
+        if (!offered(hp, u, c.sem)) return g12reason::kNotScheduled + showWhen(c.sem);
+    for (const Course& u : f.uchoice)
+        if (elemCourse(u, c.prior12) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(c.prior12, pcs(u)))
+            return g12reason::kInadmissible;
+    shortfalls = phase::shortfalls(hp.partitions, hp.setlims, c.xsofars);
+    std::int64_t missing = checkedSub(hp.totalC, c.creditSoFar, kWhere);
+    if (missing < phase::sum(shortfalls, kWhere)) return g12reason::kPartitions + showIntList(shortfalls);
+    return std::nullopt;
+}
+
 Plants level(const G12StateRef& call, const PPlants& pps) {
     const G12State& c = *call;
     // 1. Nothing to follow.
     if (pps.isEmpty()) return Plants();
-    const HP& hp = *c.hp;
+
+    // 2. The checks of the whole term.
+    Fixed f = fixedOf(c);
+    std::vector<std::int64_t> shortfalls;
+    if (std::optional<std::string> why = termProblem(c, f, shortfalls)) return single(mkBadPlant(std::move(*why)));
 
     auto term = std::make_shared<G12Term>();
     term->call = call;
     term->termSets = c.choiceSems.firstSets();
-    term->nextsDue = nubCourses(concatOf(nexts, c.lastCourses));
-    Courses fixed;
-    for (const Course& t : c.choiceSems.firstCourses())
-        if (!isNullC(t)) fixed.push_back(t);
-    fixed.insert(fixed.end(), term->nextsDue.begin(), term->nextsDue.end());
-    term->uchoice = nubCourses(fixed);
-    term->uchoice2 = diffCourses(term->uchoice, priosfrom(hp, term->uchoice));
+    term->nextsDue = std::move(f.nextsDue);
+    term->uchoice = std::move(f.uchoice);
+    term->uchoice2 = std::move(f.uchoice2);
+    term->shortfalls = std::move(shortfalls);
     term->cands = lazy([call, nextsDue = term->nextsDue]() {
         const G12State& cc = *call;
         return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12);
     });
-
-    // 2. The checks of the whole term.
-    for (const Course& u : term->uchoice2)
-        if (!offered(hp, u, c.sem)) return single(mkBadPlant(g12reason::kNotScheduled + showWhen(c.sem)));
-    for (const Course& u : term->uchoice)
-        if (elemCourse(u, c.prior12) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(c.prior12, pcs(u)))
-            return single(mkBadPlant(g12reason::kInadmissible));
-    term->shortfalls = phase::shortfalls(hp.partitions, hp.setlims, c.xsofars);
-    std::int64_t missing = checkedSub(hp.totalC, c.creditSoFar, kWhere);
-    if (missing < phase::sum(term->shortfalls, kWhere))
-        return single(mkBadPlant(g12reason::kPartitions + showIntList(term->shortfalls)));
 
     // 3. The contributions of the nodes, in order, as the consumer asks for them.
     G12TermRef t = std::move(term);
@@ -212,6 +242,16 @@ Plants level(const G12StateRef& call, const PPlants& pps) {
 
 Plants g12level(const G12StateRef& s, PPlants pps) {
     return Plants::defer([s, pps = std::move(pps)]() { return level(s, pps); });
+}
+
+bool endsValidly(const G12State& s, const G1State& p) {
+    // As the level would be made and walked: the partial plans (the primary call's single node)
+    // first, then the term's checks, then the end's; only an end node that passes all of them
+    // leaves a plan for validation.
+    const bool ends = g1EndsPlan(p);
+    std::vector<std::int64_t> shortfalls;
+    if (termProblem(s, fixedOf(s), shortfalls)) return false;
+    return ends && !endProblem(s);
 }
 
 Plants freshLevel(const NextLevel& n) {

@@ -63,6 +63,10 @@ struct NextLevel {
 
 // The final plan nodes of the call (what g12plants returns for its inputs).
 Plants g12level(const G12StateRef& s, PPlants pps);
+// Whether the level with these inputs (a primary call whose credit total is reached) is a single
+// end node that passes every check of both phases, so that validation judges one complete plan
+// there, without making the level.
+bool endsValidly(const G12State& s, const G1State& p);
 // The level below afresh: the same nodes, generated anew without touching the cells of the tree
 // that holds the node. Needs the primary call's inputs.
 Plants freshLevel(const NextLevel& n);

@@ -225,6 +225,14 @@ std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
 
 // The flag (1 or 0) or the count of valid plans of the level.
 std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
+    // A level that ends the plan holds that one plan, if its checks pass: judged as the level
+    // would be made and walked, without making it.
+    const G1StateRef& g1 = q.next.g1.force();
+    if (g1 && g1->creditSoFar >= g1->hp->totalC) {
+        pollInterrupt();
+        if (!endsValidly(*q.next.g12.force(), *g1)) return 0;
+        return q.v->hp->valid(q.sofar.flat()) ? 1 : 0;
+    }
     return answer(q, flagOnly ? &StateTables::Entry::flag : &StateTables::Entry::plans,
                   [&q, flagOnly](const ValidationRef& own, const Plants& level) {
                       return walkLevel(q, own, level, flagOnly);

@@ -20,9 +20,10 @@
 //   - every count and running total as its number.
 // A list that the form cannot hold exactly (a record repeated where a set is written) gives no
 // key, and that state is searched without the tables. Nor is a level that ends the plan (its
-// credit total reached) kept: its answer is the end checks and the validity rule over one plan,
-// cheaper to compute again than its key is to write and find, and these levels are most of the
-// states a count meets, so keeping them would fill the tables with the cheapest answers.
+// credit total reached) kept: its flag or count is the checks both phases make of its single
+// node (endsValidly, without making the level) and the validity rule over the one plan, cheaper
+// to compute again than its key is to write and find; these levels are most of the states a
+// count meets, so keeping them would fill the tables with the cheapest answers.
 //
 // A flag, a count of valid nodes or a count of valid plans is 0 without a search below a level
 // that the dead-end rules (deadends.h) prove to hold no valid plan; the count of all nodes is

@@ -93,6 +93,30 @@ DeadEndCounts deadEndsOf(const Plants& forest) {
     return {};
 }
 
+// The levels of the final-phase tree that end a plan: what endsValidly says of each without
+// making it is what the level made holds (its single node an end node, not a bad one).
+struct EndLevels {
+    std::size_t ending = 0, bad = 0;
+};
+void expectEndLevelsAsMade(const PlanRunInputs& in, EndLevels& seen) {
+    PlanRun run(in);
+    auto walk = [&](auto&& self, const Plants& level) -> void {
+        for (const Plant& p : level) {
+            if (!isPlant(p) || !p->next) continue;
+            const G1StateRef& g1 = p->next->g1.force();
+            if (!g1 || g1->creditSoFar < g1->hp->totalC) {
+                self(self, p->kids);
+                continue;
+            }
+            Plants made = g12level(p->next->g12.force(), p->next->pps);
+            const bool ends = !made.isEmpty() && made.tail().isEmpty() && isEndPlant(made.head());
+            EXPECT_EQ(endsValidly(*p->next->g12.force(), *g1), ends) << testing::courseNames(p->courses);
+            ++(ends ? seen.ending : seen.bad);
+        }
+    };
+    walk(walk, run.phase2Plants());
+}
+
 TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     Catalogue cat;
     FollowOn fo;
@@ -117,8 +141,10 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"catalogue, empty terms, threshold 4", inputsOf(v.threshold4, cat.symtab), {}},
         {"follow-on", inputsOf(fo.hp, fo.symtab), {}},
     };
+    EndLevels endLevels;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        expectEndLevelsAsMade(c.in, endLevels);
         Plants tabled = validatedForest(c.in, true);
         expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
@@ -127,6 +153,8 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         EXPECT_GE(found.placements, c.least.placements);
         EXPECT_GE(found.minima, c.least.minima);
     }
+    EXPECT_GT(endLevels.ending, 0u);
+    EXPECT_GT(endLevels.bad, 0u);
 }
 
 TEST(StateTables, MergeEqualStatesAndKeepApartWhatTheFollowOnsTellApart) {
