@@ -183,13 +183,16 @@ struct Level {
 
 std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& level, bool flagOnly);
 
+// Whether the primary call behind a level has reached the credit total: the level ends the plan.
+bool endsThePlan(const G1StateRef& g1) { return g1 && g1->creditSoFar >= g1->hp->totalC; }
+
 template <class F>
 std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
     StateTables& tables = *q.v->tables;
     std::string key;
     // A level that ends the plan is answered afresh: see the header.
     const G1StateRef& g1 = q.next.g1.force();
-    const bool endLevel = g1 && g1->creditSoFar >= g1->hp->totalC;
+    const bool endLevel = endsThePlan(g1);
     const bool keyed = !endLevel && tables.keyOf(q.next, q.nulls, key);
     if (keyed) {
         std::int64_t known = tables.find(key, field);
@@ -228,7 +231,7 @@ std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
     // A level that ends the plan holds that one plan, if its checks pass: judged as the level
     // would be made and walked, without making it.
     const G1StateRef& g1 = q.next.g1.force();
-    if (g1 && g1->creditSoFar >= g1->hp->totalC) {
+    if (endsThePlan(g1)) {
         pollInterrupt();
         if (!endsValidly(*q.next.g12.force(), *g1)) return 0;
         return q.v->hp->valid(q.sofar.flat()) ? 1 : 0;
