@@ -57,12 +57,12 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
     if (k > kMostTerms) return nullptr;
     // Neither rule can say anything without a commitment to place or a set below its minimum.
-    {
+    if (s.commitments.empty()) {
         const SetLimits& lims = hp.setlims;
         const std::size_t n = std::min(lims.size(), s.xsofars.size());
-        bool short_ = false;
-        for (std::size_t l = 0; l < n && !short_; ++l) short_ = s.xsofars[l] < lims[l].limlower;
-        if (!short_ && s.commitments.empty()) return nullptr;
+        bool belowMinimum = false;
+        for (std::size_t l = 0; l < n && !belowMinimum; ++l) belowMinimum = s.xsofars[l] < lims[l].limlower;
+        if (!belowMinimum) return nullptr;
     }
 
     // The terms left.

@@ -93,7 +93,7 @@ struct Gate {
 Gate gate(const G1State& c) {
     const HP& hp = *c.hp;
     Gate g;
-    auto bad = [&g](std::string why) {
+    auto bad = [&g](std::string why) -> Gate {
         g.kind = Gate::Bad;
         g.reason = std::move(why);
         return std::move(g);
