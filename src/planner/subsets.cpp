@@ -133,52 +133,60 @@ bool isSeen(const Env& env, const AddedRef& added, const Course& c) {
     return elemCourse(c, env.seen);
 }
 
-// With x counted: the new counters (the same ones when no group takes x), or nothing when a group
-// would hold two or more. Every frame's counters are those of the start, with other numbers.
-std::optional<CountsRef> countWith(const Env& env, const CountsRef& counts, std::size_t i) {
-    CountsRef out = counts;
-    Counts* copy = nullptr;
+// Whether counting x keeps every group below two. The checks are made before anything is copied:
+// most inclusions the walk tries fail them.
+bool countAllows(const Env& env, const Counts& counts, std::size_t i) {
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (env.inGroupAt(i, k) && checkedAdd(counts[k].second, 1, "mutex'") >= 2) return false;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (!env.inGroupAt(i, k) && counts[k].second >= 2) return false;
+    return true;
+}
+
+// With x counted (countAllows said it may be): the new counters, the same ones when no group
+// takes x.
+CountsRef countWith(const Env& env, const CountsRef& counts, std::size_t i) {
+    std::shared_ptr<Counts> copy;
     for (std::size_t k = 0; k < counts->size(); ++k) {
         if (!env.inGroupAt(i, k)) continue;
-        if (!copy) {
-            auto fresh = std::make_shared<Counts>(*counts);
-            copy = fresh.get();
-            out = std::move(fresh);
-        }
-        std::int64_t n = checkedAdd((*copy)[k].second, 1, "mutex'");
-        if (n >= 2) return std::nullopt;
-        (*copy)[k].second = n;
+        if (!copy) copy = std::make_shared<Counts>(*counts);
+        ++(*copy)[k].second;
     }
-    for (const MutexCount& m : *out)
-        if (m.second >= 2) return std::nullopt;
-    return out;
+    return copy ? CountsRef(std::move(copy)) : counts;
 }
 
-// With x counted: the new totals (the same ones when no limited set takes x), or nothing when a
-// maximum would be exceeded.
-std::optional<SofarsRef> addWithin(const Env& env, const SofarsRef& totals, std::size_t i, const char* context) {
-    const SetLimits& lims = env.limits;
-    const Course& x = env.cands[i];
-    SofarsRef out = totals;
-    Sofars* copy = nullptr;
-    std::size_t n = std::min(totals->size(), lims.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        std::int64_t s = (*totals)[k];
-        if (env.inLimitAt(i, k)) {
-            s = checkedAdd(s, credit(x), context);
-            if (!copy) {
-                auto fresh = std::make_shared<Sofars>(totals->begin(), totals->begin() + static_cast<std::ptrdiff_t>(n));
-                copy = fresh.get();
-                out = std::move(fresh);
-            }
-            (*copy)[k] = s;
-        }
-        if (s > lims[k].limupper) return std::nullopt;
-    }
-    return out;
+// The limited sets' totals both checks below read: the first n of them.
+std::size_t limited(const Env& env, const Sofars& totals) { return std::min(totals.size(), env.limits.size()); }
+
+// The total of limit k with x counted (within: already checked not to overflow).
+std::int64_t totalWith(const Env& env, const Sofars& totals, std::size_t i, std::size_t k) {
+    return env.inLimitAt(i, k) ? totals[k] + credit(env.cands[i]) : totals[k];
 }
 
-// The inclusion branch of candidate x from frame f, or nothing when x is not admitted.
+// Whether counting x keeps every total within its maximum.
+bool within(const Env& env, const Sofars& totals, std::size_t i, const char* context) {
+    const std::int64_t c = credit(env.cands[i]);
+    for (std::size_t k = 0, n = limited(env, totals); k < n; ++k) {
+        std::int64_t s = env.inLimitAt(i, k) ? checkedAdd(totals[k], c, context) : totals[k];
+        if (s > env.limits[k].limupper) return false;
+    }
+    return true;
+}
+
+// With x counted (within said it may be): the new totals, the same ones when no limited set
+// takes x.
+SofarsRef addWithin(const Env& env, const SofarsRef& totals, std::size_t i) {
+    const std::size_t n = limited(env, *totals);
+    std::size_t k = 0;
+    while (k < n && !env.inLimitAt(i, k)) ++k;
+    if (k == n) return totals;
+    auto copy = std::make_shared<Sofars>(totals->begin(), totals->begin() + static_cast<std::ptrdiff_t>(n));
+    for (; k < n; ++k) (*copy)[k] = totalWith(env, *totals, i, k);
+    return copy;
+}
+
+// The inclusion branch of candidate x from frame f, or nothing when x is not admitted. Every check
+// is made before the branch's frame is built.
 std::optional<Frame> include(const Env& env, const Frame& f) {
     const std::size_t i = f.idx;
     const Course& x = env.cands[i];
@@ -186,47 +194,42 @@ std::optional<Frame> include(const Env& env, const Frame& f) {
     for (const Course& nv : nevers(x))
         if (isSeen(env, f.added, nv)) return std::nullopt;
     const Env::Known& known = env.measure(i);
-    std::optional<CountsRef> counts = countWith(env, f.counts, i);
-    if (!counts) return std::nullopt;
-
-    Frame g;
-    g.counts = std::move(*counts);
+    if (!countAllows(env, *f.counts, i)) return std::nullopt;
     // The must-do courses lose only courses chosen before x; unless one of them has x's key, x is
     // among them exactly when it was at the start.
-    bool inMust = known.twin ? elemCourse(x, *f.mustdo) : known.mustAtStart;
+    const bool inMust = known.twin ? elemCourse(x, *f.mustdo) : known.mustAtStart;
+    const char* context = env.exact ? "csub12" : "csub1";
+    std::int64_t left = f.allowance;
     if (!env.exact) {
-        std::optional<SofarsRef> s1 = addWithin(env, f.sofars, i, "csub1");
-        if (!s1) return std::nullopt;
-        if (!inMust) {
-            std::optional<SofarsRef> s2 = addWithin(env, f.sofars2, i, "csub1");
-            if (!s2) return std::nullopt;
-            g.sofars2 = std::move(*s2);
-        } else {
-            g.sofars2 = f.sofars2;
-        }
-        g.sofars = std::move(*s1);
-        g.mustdo = f.mustdo;
-        g.allowance = f.allowance;
+        if (!within(env, *f.sofars, i, context)) return std::nullopt;
+        if (!inMust && !within(env, *f.sofars2, i, context)) return std::nullopt;
     } else {
         // Maxima with x counted (unless a must-do course), minima reachable with what is left.
-        std::int64_t left = inMust ? f.allowance : checkedSub(f.allowance, credit(x), "csub12");
-        SofarsRef s2 = f.sofars2;
-        if (!inMust) {
-            std::optional<SofarsRef> added = addWithin(env, f.sofars2, i, "csub12");
-            if (!added) return std::nullopt;
-            s2 = std::move(*added);
-        }
-        std::size_t n = std::min(s2->size(), env.limits.size());
-        if (inMust)
+        if (!inMust) left = checkedSub(f.allowance, credit(x), context);
+        const Sofars& s2 = *f.sofars2;
+        const std::size_t n = limited(env, s2);
+        if (inMust) {
             for (std::size_t k = 0; k < n; ++k)
-                if ((*s2)[k] > env.limits[k].limupper) return std::nullopt;
-        for (std::size_t k = 0; k < n; ++k)
-            if (checkedAdd((*s2)[k], left, "csub12") < env.limits[k].limlower) return std::nullopt;
-        g.sofars2 = std::move(s2);
-        g.allowance = left;
+                if (s2[k] > env.limits[k].limupper) return std::nullopt;
+        } else if (!within(env, s2, i, context)) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            std::int64_t s = inMust ? s2[k] : totalWith(env, s2, i, k);
+            if (checkedAdd(s, left, context) < env.limits[k].limlower) return std::nullopt;
+        }
+    }
+    Frame g;
+    g.counts = countWith(env, f.counts, i);
+    if (!env.exact) {
+        g.sofars = addWithin(env, f.sofars, i);
+        g.mustdo = f.mustdo;
+    } else {
         g.mustdo = inMust ? withoutFirst(*f.mustdo, x) : f.mustdo;
     }
-    g.load = checkedSub(f.load, credit(x), env.exact ? "csub12" : "csub1");
+    g.sofars2 = inMust ? f.sofars2 : addWithin(env, f.sofars2, i);
+    g.allowance = left;
+    g.load = checkedSub(f.load, credit(x), context);
     g.idx = f.idx + 1;
     return g;
 }

@@ -131,6 +131,41 @@ TEST(Subsets, SetLimitsAndMustDo) {
     EXPECT_TRUE(u.run({nullCourseOf(2)}, 2, 10).isEmpty());
 }
 
+// A total that would pass the range fails with the phase's name, whichever total it is; a course
+// outside every limited set leaves the totals alone, however full they are.
+TEST(Subsets, TotalsBeyondTheRangeFail) {
+    const std::int64_t big = INT64_MAX - 1;
+    Course a = course("A"), b = course("B");
+    SetLimits lims{limit("s", {"A"}, 0, INT64_MAX)};
+    auto failure = [](auto&& run) -> std::string {
+        try {
+            run();
+        } catch (const Fatal& f) {
+            return f.what();
+        }
+        return "";
+    };
+    Sub1 first;
+    first.limits = lims;
+    first.sofars = {big};
+    first.sofars2 = {0};
+    EXPECT_EQ(failure([&] { showChoices(first.run({a}, 2, 0)); }), "credit arithmetic overflow in csub1");
+    first.sofars = {0};
+    first.sofars2 = {big};
+    EXPECT_EQ(failure([&] { showChoices(first.run({a}, 2, 0)); }), "credit arithmetic overflow in csub1");
+    first.mustdo = {a};  // a must-do course is not counted in the second totals
+    EXPECT_EQ(showChoices(first.run({a}, 2, 0)), (std::vector<std::string>{"A/0"}));
+    EXPECT_EQ(showChoices(first.run({b}, 2, 0)), (std::vector<std::string>{"B/0"}));
+
+    Sub12 second;
+    second.limits = lims;
+    second.sofars2 = {big};
+    EXPECT_EQ(failure([&] { showChoices(second.run({a}, 2, 10)); }), "credit arithmetic overflow in csub12");
+    EXPECT_EQ(failure([&] { showChoices(second.run({b}, 2, 10)); }), "credit arithmetic overflow in csub12");  // reach
+    second.sofars2 = {0};
+    EXPECT_EQ(showChoices(second.run({b, a}, 4, 10)), (std::vector<std::string>{"BA"}));
+}
+
 TEST(Subsets, FirstChoiceComputesOnlyWhatItNeeds) {
     int admitted = 0;
     Sub1 s;
