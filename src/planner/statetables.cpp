@@ -186,6 +186,16 @@ std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& l
 // Whether the primary call behind a level has reached the credit total: the level ends the plan.
 bool endsThePlan(const G1StateRef& g1) { return g1 && g1->creditSoFar >= g1->hp->totalC; }
 
+// Whether the node is the last period of its plan (lastPeriod of its kids). When the level below
+// ends the plan, the checks of its single node say so without making the level.
+bool isLastPeriod(const Plant& p) {
+    if (p->next) {
+        const G1StateRef& g1 = p->next->g1.force();
+        if (endsThePlan(g1)) return endsValidly(*p->next->g12.force(), *g1);
+    }
+    return lastPeriod(p->kids);
+}
+
 template <class F>
 std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
     StateTables& tables = *q.v->tables;
@@ -258,7 +268,7 @@ std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& l
         if (first) {
             first = false;
             // The load first: reading the kids generates the level below the node.
-            if (isPlant(p) && termLoad(p) < v.threshold && !lastPeriod(p->kids)) return 0;
+            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p)) return 0;
             if (isEndPlant(p) && !lastPeriod(level)) {
                 // Not a level the generation makes: validation says what is wrong with it.
                 VPairs validated = vplantsH(own, q.nulls, q.sofar, level);
