@@ -249,9 +249,13 @@ bool endsValidly(const G12State& s, const G1State& p) {
     // first, then the term's checks, then the end's; only an end node that passes all of them
     // leaves a plan for validation.
     const bool ends = g1EndsPlan(p);
+    return endsValidly(s, ends);
+}
+
+bool endsValidly(const G12State& s, bool g1Ends) {
     std::vector<std::int64_t> shortfalls;
     if (termProblem(s, fixedOf(s), shortfalls)) return false;
-    return ends && !endProblem(s);
+    return g1Ends && !endProblem(s);
 }
 
 Plants freshLevel(const NextLevel& n) {

@@ -67,6 +67,9 @@ Plants g12level(const G12StateRef& s, PPlants pps);
 // end node that passes every check of both phases, so that validation judges one complete plan
 // there, without making the level.
 bool endsValidly(const G12State& s, const G1State& p);
+// The same, given what the primary call's checks say (g1EndsPlan of its inputs), for levels whose
+// partial plans share one primary call.
+bool endsValidly(const G12State& s, bool g1Ends);
 // The level below afresh: the same nodes, generated anew without touching the cells of the tree
 // that holds the node. Needs the primary call's inputs.
 Plants freshLevel(const NextLevel& n);

@@ -179,7 +179,28 @@ struct Level {
     const NextLevel& next;
     std::int64_t nulls;
     const CoursePath& sofar;
+    // Siblings that complete one partial plan share its primary call, so the primary phase's
+    // judgement of a level that ends the plan is kept for the next sibling (none for a level
+    // asked on its own).
+    struct EndsMemo* memo = nullptr;
 };
+
+// The primary call last judged, and whether its single node ends the plan.
+struct EndsMemo {
+    const G1State* g1 = nullptr;
+    bool ends = false;
+};
+
+// endsValidly, with the primary call's judgement taken from the memo when it holds that call.
+bool endsValidlyMemo(const G12State& s, const G1StateRef& g1, EndsMemo* memo) {
+    if (!memo) return endsValidly(s, *g1);
+    if (memo->g1 != g1.get()) {
+        memo->g1 = nullptr;
+        memo->ends = g1EndsPlan(*g1);
+        memo->g1 = g1.get();
+    }
+    return endsValidly(s, memo->ends);
+}
 
 std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& level, bool flagOnly);
 
@@ -188,10 +209,10 @@ bool endsThePlan(const G1StateRef& g1) { return g1 && g1->creditSoFar >= g1->hp-
 
 // Whether the node is the last period of its plan (lastPeriod of its kids). When the level below
 // ends the plan, the checks of its single node say so without making the level.
-bool isLastPeriod(const Plant& p) {
+bool isLastPeriod(const Plant& p, EndsMemo& memo) {
     if (p->next) {
         const G1StateRef& g1 = p->next->g1.force();
-        if (endsThePlan(g1)) return endsValidly(*p->next->g12.force(), *g1);
+        if (endsThePlan(g1)) return endsValidlyMemo(*p->next->g12.force(), g1, &memo);
     }
     return lastPeriod(p->kids);
 }
@@ -243,7 +264,7 @@ std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
     const G1StateRef& g1 = q.next.g1.force();
     if (endsThePlan(g1)) {
         pollInterrupt();
-        if (!endsValidly(*q.next.g12.force(), *g1)) return 0;
+        if (!endsValidlyMemo(*q.next.g12.force(), g1, q.memo)) return 0;
         return q.v->hp->valid(q.sofar.flat()) ? 1 : 0;
     }
     return answer(q, flagOnly ? &StateTables::Entry::flag : &StateTables::Entry::plans,
@@ -261,6 +282,7 @@ std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& l
     const Validation& v = *q.v;
     std::int64_t n = 0;
     bool first = true;
+    EndsMemo memo;
     for (Plants s = level; auto* c = s.node(); s = c->tail) {
         pollInterrupt();
         const Plant& p = c->head;
@@ -268,7 +290,7 @@ std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& l
         if (first) {
             first = false;
             // The load first: reading the kids generates the level below the node.
-            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p)) return 0;
+            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p, memo)) return 0;
             if (isEndPlant(p) && !lastPeriod(level)) {
                 // Not a level the generation makes: validation says what is wrong with it.
                 VPairs validated = vplantsH(own, q.nulls, q.sofar, level);
@@ -280,7 +302,7 @@ std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& l
             here = v.hp->valid(q.sofar.flat()) ? 1 : 0;
         } else if (isPlant(p) && p->next && !p->courses.empty()) {
             const CoursePath below = q.sofar.then(p->courses);
-            here = flagOrPlans(Level{own, *p->next, 0, below}, flagOnly);
+            here = flagOrPlans(Level{own, *p->next, 0, below, &memo}, flagOnly);
         } else {
             // A term without courses, or a node the tables cannot answer for: validated as it is.
             VPair vp = vplantH(own, q.nulls, q.sofar, p);
