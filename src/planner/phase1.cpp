@@ -37,8 +37,8 @@ Lazy<G1StateRef> nextCall(const G1StateRef& call, const Courses& cs, std::int64_
         next->prior1 = c.prior1.then(term);
         next->lastCourses = cs;
         next->creditSoFar = checkedAdd(checkedAdd(c.creditSoFar, credits(cs), kWhere), k, kWhere);
-        next->xsofars = xsofarspp(c.xsofars, lims, cs);
-        next->ruleSofars = xsofarspp(c.ruleSofars, lims, diffCourses(cs, c.gen1Commitments));
+        std::tie(next->xsofars, next->ruleSofars) =
+            xsofarsppBoth(c.xsofars, c.ruleSofars, lims, cs, c.gen1Commitments);
         next->sem = nsy(c.hp->semseq, c.sem);
         next->semsLeft = c.semsLeft - 1;
         next->gen1Commitments = diffCourses(c.gen1Commitments, cs);

@@ -108,8 +108,7 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
         s->prior12 = concatCourses(cc.prior12, x);
         s->lastCourses = x;
         s->creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
-        s->xsofars = xsofarspp(cc.xsofars, lims, x);
-        s->ruleSofars = xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments));
+        std::tie(s->xsofars, s->ruleSofars) = xsofarsppBoth(cc.xsofars, cc.ruleSofars, lims, x, cc.commitments);
         s->sem = nsy(cc.hp->semseq, cc.sem);
         s->commitments = diffCourses(cc.commitments, x);
         return s;

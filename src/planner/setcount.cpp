@@ -47,6 +47,30 @@ Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs)
     return out;
 }
 
+std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
+                                        const Courses& cs, const Courses& commitments) {
+    std::vector<char> gone(cs.size(), 0);
+    markFirstCopies(cs, commitments, gone);
+    const bool ruleAdds = std::find(gone.begin(), gone.end(), 0) != gone.end();
+    if (cs.empty()) return {totals, ruleTotals};
+    // As xsofarspp twice: each list cut to the limits when it takes a course, sums in the same order.
+    const std::size_t n = std::min(totals.size(), lims.size());
+    const std::size_t nr = std::min(ruleTotals.size(), lims.size());
+    Sofars out(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
+    Sofars rout = ruleAdds ? Sofars(ruleTotals.begin(), ruleTotals.begin() + static_cast<std::ptrdiff_t>(nr))
+                           : ruleTotals;
+    for (std::size_t i = cs.size(); i-- > 0;) {
+        const Course& c = cs[i];
+        const std::size_t upto = gone[i] ? n : std::max(n, nr);
+        for (std::size_t k = 0; k < upto; ++k) {
+            if (!lims[k].limset(c)) continue;
+            if (k < n) out[k] = checkedAdd(out[k], credit(c), "xsofars'");
+            if (!gone[i] && k < nr) rout[k] = checkedAdd(rout[k], credit(c), "xsofars'");
+        }
+    }
+    return {std::move(out), std::move(rout)};
+}
+
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals) {
     std::size_t n = std::min(totals.size(), lims.size());
     bool minima = true, maxima = true;

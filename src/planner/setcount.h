@@ -27,6 +27,11 @@ bool mutexok(const Counts& counts);
 
 Sofars xsofarsp(const Sofars& totals, const SetLimits& lims, const Course& c);
 Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs);
+// A term's two running totals at once, each course's sets asked once: xsofarspp of all its courses
+// and, for the rule totals, of those the commitments do not account for (diffCourses(cs,
+// commitments)).
+std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
+                                        const Courses& cs, const Courses& commitments);
 
 // (every minimum reached, every maximum kept)
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals);

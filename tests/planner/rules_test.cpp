@@ -279,6 +279,30 @@ TEST(SetAccounting, CountersAndTotals) {
     EXPECT_EQ(xsofarspp({1}, lims, {a, b}), (Sofars{8}));
     EXPECT_EQ(xsofarspp({1, 2, 3}, lims, {}), (Sofars{1, 2, 3}));  // nothing added, nothing cut
 
+    // Both totals at once: as xsofarspp of the courses and of those the commitments leave, cuts and
+    // the lists left uncut when nothing is added included.
+    {
+        Course a2 = course("A", 3);  // a second copy of A's key
+        struct Case {
+            Sofars totals, rules;
+            Courses cs, commitments;
+        };
+        const std::vector<Case> cases = {
+            {{0, 0}, {0, 0}, {a, b}, {}},
+            {{0, 0}, {1, 1}, {a, b}, {b}},
+            {{0, 0, 9}, {0, 0, 9}, {a, b}, {a, b}},  // the rule list takes nothing: not cut
+            {{0, 0}, {0, 0}, {a, a2, b}, {a}},      // one copy of A accounted for
+            {{0}, {0, 0, 5}, {a, b}, {course("C")}},
+            {{1, 2, 3}, {4, 5, 6}, {}, {a}},
+        };
+        for (const Case& c : cases) {
+            auto [xs, rs] = xsofarsppBoth(c.totals, c.rules, lims, c.cs, c.commitments);
+            EXPECT_EQ(xs, xsofarspp(c.totals, lims, c.cs));
+            EXPECT_EQ(rs, xsofarspp(c.rules, lims, diffCourses(c.cs, c.commitments)));
+        }
+        EXPECT_THROW(xsofarsppBoth({0, 0}, {INT64_MAX, 0}, lims, {a}, {}), Fatal);
+    }
+
     EXPECT_EQ(xnowok(lims, {5, 0}), std::make_pair(true, true));
     EXPECT_EQ(xnowok(lims, {7, 0}), std::make_pair(true, true));
     EXPECT_EQ(xnowok(lims, {4, 0}), std::make_pair(false, true));
