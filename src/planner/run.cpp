@@ -121,7 +121,17 @@ const HPRef& PlanRun::runParams() const {
         auto hp = std::make_shared<HP>(in_.baseHP);
         auto required = std::make_shared<const Courses>(somewheres());
         std::int64_t total = credits(*required);
-        CourseSet isRequired = [required](const Course& c) { return elemCourse(c, *required); };
+        // elemCourse over the required courses, by key: the set's test runs for every course of
+        // every term choice.
+        auto keys = std::make_shared<std::vector<bool>>();
+        for (const Course& c : *required) {
+            if (!isCourseC(c)) continue;
+            if (keys->size() <= c->nameKey) keys->resize(c->nameKey + 1, false);
+            (*keys)[c->nameKey] = true;
+        }
+        CourseSet isRequired = [keys](const Course& c) {
+            return isCourseC(c) && c->nameKey < keys->size() && (*keys)[c->nameKey];
+        };
         hp->setlims.push_back(SetLimit{"#somewheres", std::move(isRequired), total, total});
         return HPRef(std::move(hp));
     });

@@ -144,6 +144,12 @@ TEST(RequiredCourses, CompulsoryAndNamedCoursesLessPriorStudyWithTheirFollowOns)
     EXPECT_EQ(req.limupper, 6);
     EXPECT_TRUE(req.limset(cat.C));
     EXPECT_FALSE(req.limset(cat.E));
+    // By key, as elemCourse: another record of C's key is required, a placeholder or a course
+    // made after the run's table never is.
+    EXPECT_TRUE(req.limset(d));
+    EXPECT_TRUE(req.limset(plain("C", 4, always())));
+    EXPECT_FALSE(req.limset(testing::nullCourseOf(6)));
+    EXPECT_FALSE(req.limset(plain("Z9", 2, always())));
     EXPECT_EQ(run.runParams()->setlims.size(), cat.hp.setlims.size() + 1);
 }
 
