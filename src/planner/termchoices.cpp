@@ -14,7 +14,7 @@
 
 namespace vt {
 
-bool finalTermOk(const Courses& planCourses, const Courses& term) {
+bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known) {
     auto incompatibleWithEarlier = [&](const Course& c) {
         if (incs(c).empty()) return false;
         for (const Course& x : planCourses)
@@ -27,8 +27,16 @@ bool finalTermOk(const Courses& planCourses, const Courses& term) {
         if (!eachPC2(planCourses, term, pcs(c))) return false;
         if (incompatibleWithEarlier(c)) return false;
     }
-    for (const Course& x : planCourses)
-        if (elemsInc(term, x)) return false;
+    if (!term.empty()) {
+        // A plan course without incompatibles passes whatever the term: once known, skipped.
+        if (known && known->size() != planCourses.size()) known->assign(planCourses.size(), -1);
+        for (std::size_t i = 0; i < planCourses.size(); ++i) {
+            if (known && (*known)[i] == 0) continue;
+            const Course& x = planCourses[i];
+            if (elemsInc(term, x)) return false;
+            if (known) (*known)[i] = incs(x).empty() ? 0 : 1;
+        }
+    }
     for (const Course& x : term)
         if (elemsInc(term, x)) return false;
     return true;
@@ -174,11 +182,13 @@ Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, 
         Sofars sofars, sofars2;
         Courses mustdo;
         Counts counts;
+        // What finalTermOk learns of the plan's courses, for the next alternative.
+        mutable std::vector<signed char> planKnown;
     };
     auto g = std::make_shared<const G12>(G12{std::move(hp), load, std::move(candidates),
                                              std::make_shared<const Courses>(std::move(commitments)),
                                              std::move(planCourses), planCredit, std::move(sofars), std::move(sofars2),
-                                             std::move(mustdo), std::move(counts)});
+                                             std::move(mustdo), std::move(counts), {}});
     return Seq<Courses>::defer([g]() -> Seq<Courses> {
         const HP& h = *g->hp;
         const std::int64_t R = checkedSub(h.totalC, g->planCredit, "g12sems");
@@ -192,7 +202,7 @@ Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, 
                                             g->load, notAmong(g->commitments), g->cands.force(), allowance);
         return filterMap(std::move(choices), [g](const Courses& c) -> std::optional<Courses> {
             Courses t = concatCourses(*g->commitments, c);
-            if (!finalTermOk(g->planCourses, t)) return std::nullopt;
+            if (!finalTermOk(g->planCourses, t, &g->planKnown)) return std::nullopt;
             return t;
         });
     });

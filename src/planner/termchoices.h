@@ -1,6 +1,7 @@
 #pragma once
 // The alternatives of one study term in both generation phases, produced on demand.
 #include <cstdint>
+#include <vector>
 #include <tuple>
 #include <utility>
 
@@ -46,6 +47,9 @@ Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses com
 
 // The final test of an alternative T after the earlier courses: every course's clauses met
 // (same-term courses included) and no incompatibility either way.
-bool finalTermOk(const Courses& planCourses, const Courses& term);
+// A plan checked against many alternatives can keep what the test learns of its courses in known
+// (whether each names incompatibles; filled as they are asked, so nothing is asked that the test
+// would not ask).
+bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known = nullptr);
 
 }  // namespace vt

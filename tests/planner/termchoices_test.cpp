@@ -127,6 +127,33 @@ TEST(FirstPhase, CandidatesAndFinalTest) {
     EXPECT_TRUE(g.run().isEmpty());
 }
 
+// The final test with what it learns of the plan kept across alternatives answers (and fails) as
+// the test asked afresh: a plan course's incompatibles are still asked only where they were.
+TEST(FinalTest, KeptPlanFactsChangeNoAnswer) {
+    CourseSpec clashB;
+    clashB.name = "Y";
+    clashB.incs = {course("B")};
+    Course broken = PlainCourse("F", "F", 2, Lazy<Courses>([]() -> Courses { throw Fatal("no incompatibles"); }),
+                                Lazy<std::vector<PC>>(std::vector<PC>{}), [](const std::string&, std::int64_t) { return true; },
+                                std::nullopt, std::nullopt, Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{}));
+    const Courses plan{mkCourse(clashB), course("A"), broken};
+    auto outcome = [&](const Courses& term, std::vector<signed char>* known) -> std::string {
+        try {
+            return finalTermOk(plan, term, known) ? "ok" : "no";
+        } catch (const Fatal&) {
+            return "fails";
+        }
+    };
+    // B clashes with Y before F is reached; an empty term asks nothing of the plan.
+    const std::vector<Courses> terms = {{course("B")}, {}, {course("C")}, {course("B"), course("C")}, {course("C")}};
+    const std::vector<std::string> expected = {"no", "ok", "fails", "no", "fails"};
+    std::vector<signed char> known;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        EXPECT_EQ(outcome(terms[i], nullptr), expected[i]) << i;
+        EXPECT_EQ(outcome(terms[i], &known), expected[i]) << i;
+    }
+}
+
 TEST(FirstPhase, LaterLoadsWaitAndBadStepStops) {
     int admitted = 0;
     G1 g;
