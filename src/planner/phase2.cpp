@@ -108,7 +108,9 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
         s->prior12 = concatCourses(cc.prior12, x);
         s->lastCourses = x;
         s->creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
-        std::tie(s->xsofars, s->ruleSofars) = xsofarsppBoth(cc.xsofars, cc.ruleSofars, lims, x, cc.commitments);
+        std::tie(s->xsofars, s->ruleSofars) =
+            xsofarsppBoth(cc.xsofars, cc.ruleSofars, lims, x, cc.commitments, cc.rows.get());
+        s->rows = cc.rows;
         s->sem = nsy(cc.hp->semseq, cc.sem);
         s->commitments = diffCourses(cc.commitments, x);
         return s;
@@ -133,7 +135,7 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
         g12semsOver(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
                     xsofarspp(c.xsofars, hp.setlims, base),
                     xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
-                    diffCourses(c.commitments, base), std::move(counts));
+                    diffCourses(c.commitments, base), std::move(counts), c.rows);
     return filterMap(std::move(cands), [term, node](const Courses& x) -> std::optional<Plant> {
         // Most terms prescribe no sets: then nothing is left to cover.
         if (!term->termSets.empty() && !setsCovered(term->termSets, diffCourses(x, term->uchoice)))
@@ -278,6 +280,7 @@ Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceS
     call->ruleSofars = std::move(ruleSofars);
     call->sem = std::move(sem);
     call->commitments = std::move(commitments);
+    call->rows = std::make_shared<LimitRows>(call->hp);
     return g12level(std::move(call), std::move(pps));
 }
 

@@ -14,6 +14,7 @@
 #include "catalogue/params.h"
 #include "core/seq.h"
 #include "planner/coursepool.h"
+#include "planner/limitrows.h"
 #include "planner/phase1.h"
 #include "planner/phases.h"
 #include "planner/plant.h"
@@ -49,6 +50,8 @@ struct G12State {
     Sofars ruleSofars;
     When sem;
     Courses commitments;
+    // The run's set memberships, shared down the tree (not an input: it only remembers answers).
+    std::shared_ptr<LimitRows> rows;
 };
 using G12StateRef = std::shared_ptr<const G12State>;
 

@@ -1,6 +1,7 @@
 #include "planner/setcount.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/checked.h"
 
@@ -48,7 +49,7 @@ Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs)
 }
 
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
-                                        const Courses& cs, const Courses& commitments) {
+                                        const Courses& cs, const Courses& commitments, LimitRows* rows) {
     std::vector<char> gone(cs.size(), 0);
     markFirstCopies(cs, commitments, gone);
     const bool ruleAdds = std::find(gone.begin(), gone.end(), 0) != gone.end();
@@ -59,11 +60,14 @@ std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& rule
     Sofars out(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
     Sofars rout = ruleAdds ? Sofars(ruleTotals.begin(), ruleTotals.begin() + static_cast<std::ptrdiff_t>(nr))
                            : ruleTotals;
+    if (rows && !rows->answersFor(lims)) rows = nullptr;
     for (std::size_t i = cs.size(); i-- > 0;) {
         const Course& c = cs[i];
         const std::size_t upto = gone[i] ? n : std::max(n, nr);
+        std::optional<LimitRows::Row> row;
+        if (rows) row = rows->rowOf(c);
         for (std::size_t k = 0; k < upto; ++k) {
-            if (!lims[k].limset(c)) continue;
+            if (!(row ? row->in(k) : lims[k].limset(c))) continue;
             if (k < n) out[k] = checkedAdd(out[k], credit(c), "xsofars'");
             if (!gone[i] && k < nr) rout[k] = checkedAdd(rout[k], credit(c), "xsofars'");
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/course.h"
+#include "planner/limitrows.h"
 #include "catalogue/helpers.h"
 #include "catalogue/params.h"
 
@@ -31,7 +32,7 @@ Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs)
 // and, for the rule totals, of those the commitments do not account for (diffCourses(cs,
 // commitments)).
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
-                                        const Courses& cs, const Courses& commitments);
+                                        const Courses& cs, const Courses& commitments, LimitRows* rows = nullptr);
 
 // (every minimum reached, every maximum kept)
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals);

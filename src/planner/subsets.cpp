@@ -74,6 +74,7 @@ struct Env {
     std::int64_t allowance = 0;        // first phase: the largest leftover
     std::vector<CourseSet> groupSets;  // the incompatibility groups, in the counters' order
     Courses mustdo0;                   // the must-do courses at the start
+    std::shared_ptr<LimitRows> rows;   // the run's answers to the limits' tests, if given
 
     // What the enumeration asks again and again of one candidate, asked once: the tests are pure,
     // and each table entry is filled when the candidate's inclusion is first tried.
@@ -103,7 +104,12 @@ struct Env {
         const Course& x = cands[i];
         const std::size_t groups = groupSets.size();
         for (std::size_t g = 0; g < groups; ++g) inGroup[i * groups + g] = groupSets[g](x) ? 1 : 0;
-        for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
+        if (rows) {
+            LimitRows::Row row = rows->rowOf(x);
+            for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = row.in(l) ? 1 : 0;
+        } else {
+            for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
+        }
         k.mustAtStart = elemCourse(x, mustdo0);
         for (std::size_t j = 0; j < i && !k.twin; ++j) k.twin = eqCourse(cands[j], x);
         k.measured = true;
@@ -290,8 +296,10 @@ namespace {
 
 // The shared state of one enumeration, its tables prepared.
 EnvRef makeEnv(bool exact, Courses chosen, Courses seen, const Counts& counts, SetLimits limits,
-               const Courses& mustdo, CourseSet admit, Courses cands, std::int64_t allowance) {
+               const Courses& mustdo, CourseSet admit, Courses cands, std::int64_t allowance,
+               std::shared_ptr<LimitRows> rows = nullptr) {
     auto env = std::make_shared<Env>();
+    env->rows = std::move(rows);
     env->exact = exact;
     env->chosen0 = std::move(chosen);
     env->seen = std::move(seen);
@@ -332,10 +340,11 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
 }
 
 Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
-                    std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance) {
+                    std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
+                    std::shared_ptr<LimitRows> rows) {
     // The allowance of the second phase is a frame's own: it shrinks as courses are chosen.
     EnvRef env = makeEnv(true, std::move(chosen), std::move(seen), counts, std::move(limits), mustdo,
-                         std::move(admit), std::move(cands), 0);
+                         std::move(admit), std::move(cands), 0, std::move(rows));
     Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
     auto emit = [](const Env& e, const Frame& fr, std::int64_t) { return chosenOf(e, fr.added); };
     return walk<Courses>(std::move(env), std::move(f), nullptr, emit);

@@ -2,10 +2,12 @@
 // The admissible course choices of one term, one alternative per cell, depth first in candidate
 // order, the branch that includes a candidate before the branch that skips it.
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "catalogue/course.h"
 #include "core/seq.h"
+#include "planner/limitrows.h"
 #include "planner/setcount.h"
 
 namespace vt {
@@ -18,7 +20,9 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
                    Courses mustdo, std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance);
 
 // Choices whose credit is exactly load; allowance is the credit left for courses outside mustdo.
+// rows, when given, answers the limits' set tests (made for this list of limits).
 Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
-                    std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance);
+                    std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
+                    std::shared_ptr<LimitRows> rows = nullptr);
 
 }  // namespace vt

@@ -171,7 +171,7 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
 
 Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,
                          Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
-                         Counts counts) {
+                         Counts counts, std::shared_ptr<LimitRows> rows) {
     struct G12 {
         HPRef hp;
         std::int64_t load;
@@ -182,13 +182,14 @@ Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, 
         Sofars sofars, sofars2;
         Courses mustdo;
         Counts counts;
+        std::shared_ptr<LimitRows> rows;
         // What finalTermOk learns of the plan's courses, for the next alternative.
         mutable std::vector<signed char> planKnown;
     };
     auto g = std::make_shared<const G12>(G12{std::move(hp), load, std::move(candidates),
                                              std::make_shared<const Courses>(std::move(commitments)),
                                              std::move(planCourses), planCredit, std::move(sofars), std::move(sofars2),
-                                             std::move(mustdo), std::move(counts), {}});
+                                             std::move(mustdo), std::move(counts), std::move(rows), {}});
     return Seq<Courses>::defer([g]() -> Seq<Courses> {
         const HP& h = *g->hp;
         const std::int64_t R = checkedSub(h.totalC, g->planCredit, "g12sems");
@@ -199,7 +200,8 @@ Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, 
         Seq<Courses> choices = g->load <= 0
                                    ? Seq<Courses>::cons(Courses{}, Seq<Courses>())
                                    : csub12(Courses{}, *g->commitments, g->counts, h.setlims, g->sofars2, g->mustdo,
-                                            g->load, notAmong(g->commitments), g->cands.force(), allowance);
+                                            g->load, notAmong(g->commitments), g->cands.force(), allowance,
+                                            g->rows && g->rows->answersFor(h.setlims) ? g->rows : nullptr);
         return filterMap(std::move(choices), [g](const Courses& c) -> std::optional<Courses> {
             Courses t = concatCourses(*g->commitments, c);
             if (!finalTermOk(g->planCourses, t, &g->planKnown)) return std::nullopt;

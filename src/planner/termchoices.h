@@ -36,9 +36,10 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
 
 // Second phase over candidates the caller computed (termCandidates; the same for every node of
 // a level), asked for only when the term can be filled at all.
+// rows: the run's answers to its limits' set tests, if the caller keeps them.
 Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,
                          Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
-                         Counts counts);
+                         Counts counts, std::shared_ptr<LimitRows> rows = nullptr);
 
 // Second phase: alternatives (commitments followed by courses making up load exactly).
 Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,

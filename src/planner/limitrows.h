@@ -1,0 +1,59 @@
+#pragma once
+// Which of a run's limited sets a record belongs to, asked once per record and set.
+//
+// Every course of every term choice is summed into the running totals, and every candidate of
+// every fill is measured against each limit; the answers are pure facts of the record, so one
+// table per planning run keeps them. Each answer is asked of the set's own test the first time it
+// is needed, so a test that fails still fails where it did. The table answers only for the list
+// of limits it was made for (the run's parameters record's own list, by address), and, like the
+// other planner indexes, needs the records to outlive it.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "catalogue/course.h"
+#include "catalogue/params.h"
+#include "planner/recordindex.h"
+
+namespace vt {
+
+class LimitRows {
+public:
+    explicit LimitRows(HPRef hp) : hp_(std::move(hp)), width_(hp_->setlims.size()) {}
+
+    // Whether the table answers for this list of limits.
+    bool answersFor(const std::vector<SetLimit>& lims) const { return &lims == &hp_->setlims; }
+
+    // The answers for one record: in(k) is limit k's test of the record.
+    class Row {
+    public:
+        bool in(std::size_t k) {
+            signed char& known = rows_->cells_[base_ + k];
+            if (known < 0) known = rows_->hp_->setlims[k].limset(*c_) ? 1 : 0;
+            return known != 0;
+        }
+
+    private:
+        friend class LimitRows;
+        Row(LimitRows* rows, std::size_t base, const Course* c) : rows_(rows), base_(base), c_(c) {}
+        LimitRows* rows_;
+        std::size_t base_;
+        const Course* c_;
+    };
+    // The row of c, valid until the row of a record not met before is asked for.
+    Row rowOf(const Course& c) {
+        bool added = false;
+        const std::size_t n = index_.numberOf(c.get(), &added);
+        if (added) cells_.resize(cells_.size() + width_, -1);
+        return Row(this, n * width_, &c);
+    }
+
+private:
+    HPRef hp_;
+    std::size_t width_;
+    RecordIndex index_;
+    std::vector<signed char> cells_;  // record number * width + limit: -1 not asked yet
+};
+
+}  // namespace vt

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "fixture.h"
+#include "planner/limitrows.h"
+#include "planner/setcount.h"
+#include "planner/subsets.h"
+
+namespace vt {
+namespace {
+using namespace vt::testing;
+
+// The table answers as the sets' own tests, asks each test at most once per record (a record
+// with another record's key is a record of its own), and a test that fails fails again.
+TEST(LimitRows, AnswersAsTheTestsAskingEachOnce) {
+    std::map<std::string, int> asked;
+    bool failing = true;
+    auto counted = [&asked](std::vector<std::string> members) -> CourseSet {
+        CourseSet test = memberOf(members);
+        return [&asked, test](const Course& c) {
+            ++asked[c->nameof];
+            return test(c);
+        };
+    };
+    auto hp = baseHP();
+    hp->setlims = {SetLimit{"ab", counted({"A", "B"}), 0, 10}, SetLimit{"b", counted({"B"}), 0, 10},
+                   SetLimit{"f", [&failing](const Course& c) -> bool {
+                                if (failing && c->nameof == "F") throw Fatal("no test for F");
+                                return false;
+                            }, 0, 10}};
+    const HPRef run = hp;
+    LimitRows rows(run);
+    EXPECT_TRUE(rows.answersFor(run->setlims));
+    const SetLimits copy = run->setlims;
+    EXPECT_FALSE(rows.answersFor(copy));
+
+    Course a = course("A"), b = course("B"), a2 = course("A"), f = course("F");
+    for (int round = 0; round < 2; ++round) {
+        LimitRows::Row ra = rows.rowOf(a);
+        EXPECT_TRUE(ra.in(0));
+        EXPECT_FALSE(ra.in(1));
+        LimitRows::Row rb = rows.rowOf(b);
+        EXPECT_TRUE(rb.in(0));
+        EXPECT_TRUE(rb.in(1));
+        EXPECT_TRUE(rows.rowOf(a2).in(0));
+    }
+    EXPECT_EQ(asked["A"], 3);  // two limits of a, one of a2
+    EXPECT_EQ(asked["B"], 2);
+    EXPECT_THROW(rows.rowOf(f).in(2), Fatal);
+    EXPECT_THROW(rows.rowOf(f).in(2), Fatal);
+    failing = false;
+    EXPECT_FALSE(rows.rowOf(f).in(2));
+
+    // The running totals and the exact fills read the table as they would the tests.
+    auto [xs, rs] = xsofarsppBoth({0, 0, 0}, {0, 0, 0}, run->setlims, {a, b}, {b}, &rows);
+    EXPECT_EQ(xs, (Sofars{4, 2, 0}));
+    EXPECT_EQ(rs, (Sofars{2, 0, 0}));
+    auto fills = [&](std::shared_ptr<LimitRows> r) {
+        return showChoices(csub12({}, {}, {}, run->setlims, {0, 0, 0}, {}, 4, acceptAll(), {a, b, course("C")}, 100,
+                                  std::move(r)));
+    };
+    EXPECT_EQ(fills(std::make_shared<LimitRows>(run)), fills(nullptr));
+}
+
+}  // namespace
+}  // namespace vt
