@@ -153,6 +153,49 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
         }
         return false;
     };
+    // Whether a commitment has no listed course of its key with an earliest term, or a set stays
+    // below its minimum with every listed course that has one: the rules' two conditions, read
+    // off the earliest terms found so far. More earliest terms only help, so once neither holds
+    // the rules prove nothing and the rest of the fixpoint is not needed.
+    const SetLimits& lims = hp.setlims;
+    const std::size_t nLims = std::min(lims.size(), s.xsofars.size());
+    auto provesDead = [&]() -> const char* {
+        for (const Course& c : s.commitments)
+            if (!isCourseC(c) || keyOf(c->nameKey).earliest == kNever) return kPlacement;
+        for (std::size_t l = 0; l < nLims; ++l) {
+            if (s.xsofars[l] >= lims[l].limlower) continue;
+            std::int64_t most = s.xsofars[l];
+            for (std::size_t i = 0; i < listed_.size() && most < lims[l].limlower; ++i) {
+                if (earliest_[i] == kNever) continue;
+                Facts& f = *listedFacts_[i];
+                if (!f.measured) {
+                    f.inLimit.resize(lims.size());
+                    for (std::size_t m = 0; m < lims.size(); ++m) f.inLimit[m] = lims[m].limset(*listed_[i]);
+                    f.measured = true;
+                }
+                if (f.inLimit[l] &&
+                    __builtin_add_overflow(most, std::max<std::int64_t>(0, (*listed_[i])->credit), &most))
+                    most = std::numeric_limits<std::int64_t>::max();
+            }
+            if (most < lims[l].limlower) return kMinimum;
+        }
+        return nullptr;
+    };
+    auto settle = [&](std::size_t i, std::int64_t t) {
+        const Course& c = *listed_[i];
+        earliest_[i] = t;
+        if (isCourseC(c)) {
+            KeyFacts& kf = keyOf(c->nameKey);
+            kf.earliest = std::min(kf.earliest, t);
+        }
+    };
+    // The level's own term first: what can be taken now usually settles both rules at once.
+    if (k > 0) {
+        for (std::size_t i = 0; i < listed_.size(); ++i)
+            if (offeredAt(hp, *listed_[i], *listedFacts_[i], terms_[0], termAbs_[0]) && clauseMet(*listed_[i], 0))
+                settle(i, 0);
+        if (!provesDead()) return nullptr;
+    }
     for (bool changed = true; changed;) {
         changed = false;
         pollInterrupt();
@@ -160,47 +203,17 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
             const Course& c = *listed_[i];
             for (std::int64_t t = 0; t < std::min(earliest_[i], k); ++t) {
                 if (!offeredAt(hp, c, *listedFacts_[i], terms_[t], termAbs_[t]) || !clauseMet(c, t)) continue;
-                earliest_[i] = t;
-                if (isCourseC(c)) {
-                    KeyFacts& kf = keyOf(c->nameKey);
-                    kf.earliest = std::min(kf.earliest, t);
-                }
+                settle(i, t);
                 changed = true;
                 break;
             }
         }
     }
 
-    // Placement: every commitment still to be scheduled needs a course of its key in some term.
-    for (const Course& c : s.commitments) {
-        if (isCourseC(c) && keyOf(c->nameKey).earliest != kNever) continue;
-        ++placements_;
-        return kPlacement;
-    }
-
-    // Set minima: the running total and everything the listed courses could still add.
-    const SetLimits& lims = hp.setlims;
-    const std::size_t n = std::min(lims.size(), s.xsofars.size());
-    for (std::size_t l = 0; l < n; ++l) {
-        if (s.xsofars[l] >= lims[l].limlower) continue;
-        std::int64_t most = s.xsofars[l];
-        for (std::size_t i = 0; i < listed_.size() && most < lims[l].limlower; ++i) {
-            if (earliest_[i] == kNever) continue;
-            Facts& f = *listedFacts_[i];
-            if (!f.measured) {
-                f.inLimit.resize(lims.size());
-                for (std::size_t m = 0; m < lims.size(); ++m) f.inLimit[m] = lims[m].limset(*listed_[i]);
-                f.measured = true;
-            }
-            if (f.inLimit[l] && __builtin_add_overflow(most, std::max<std::int64_t>(0, (*listed_[i])->credit), &most))
-                most = std::numeric_limits<std::int64_t>::max();
-        }
-        if (most < lims[l].limlower) {
-            ++minima_;
-            return kMinimum;
-        }
-    }
-    return nullptr;
+    const char* reason = provesDead();
+    if (reason == kPlacement) ++placements_;
+    if (reason == kMinimum) ++minima_;
+    return reason;
 }
 
 }  // namespace vt
