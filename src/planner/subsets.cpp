@@ -191,6 +191,23 @@ SofarsRef addWithin(const Env& env, const SofarsRef& totals, std::size_t i) {
     return copy;
 }
 
+// Whether the exact fill's totals allow x: every maximum kept with x counted (unless a must-do
+// course) and every minimum still reachable with what is left; Unsure when a sum would leave the
+// range, which the checked checks must report.
+enum class Reach { Yes, No, Unsure };
+Reach reachable(const Env& env, const Sofars& s2, std::size_t i, bool inMust, std::int64_t left) {
+    const std::int64_t c = credit(env.cands[i]);
+    bool fails = false;
+    for (std::size_t k = 0, n = limited(env, s2); k < n; ++k) {
+        std::int64_t s = s2[k];
+        if (!inMust && env.inLimitAt(i, k) && __builtin_add_overflow(s, c, &s)) return Reach::Unsure;
+        std::int64_t reach;
+        if (__builtin_add_overflow(s, left, &reach)) return Reach::Unsure;
+        fails = fails || s > env.limits[k].limupper || reach < env.limits[k].limlower;
+    }
+    return fails ? Reach::No : Reach::Yes;
+}
+
 // The inclusion branch of candidate x from frame f, or nothing when x is not admitted. Every check
 // is made before the branch's frame is built.
 std::optional<Frame> include(const Env& env, const Frame& f) {
@@ -214,15 +231,24 @@ std::optional<Frame> include(const Env& env, const Frame& f) {
         if (!inMust) left = checkedSub(f.allowance, credit(x), context);
         const Sofars& s2 = *f.sofars2;
         const std::size_t n = limited(env, s2);
-        if (inMust) {
-            for (std::size_t k = 0; k < n; ++k)
-                if (s2[k] > env.limits[k].limupper) return std::nullopt;
-        } else if (!within(env, s2, i, context)) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-            std::int64_t s = inMust ? s2[k] : totalWith(env, s2, i, k);
-            if (checkedAdd(s, left, context) < env.limits[k].limlower) return std::nullopt;
+        // Both checks in one pass while no sum leaves the range (then the order of the checks
+        // cannot change the answer); otherwise they run as below, so the same sum fails first.
+        switch (reachable(env, s2, i, inMust, left)) {
+            case Reach::No:
+                return std::nullopt;
+            case Reach::Yes:
+                break;
+            case Reach::Unsure:
+                if (inMust) {
+                    for (std::size_t k = 0; k < n; ++k)
+                        if (s2[k] > env.limits[k].limupper) return std::nullopt;
+                } else if (!within(env, s2, i, context)) {
+                    return std::nullopt;
+                }
+                for (std::size_t k = 0; k < n; ++k) {
+                    std::int64_t s = inMust ? s2[k] : totalWith(env, s2, i, k);
+                    if (checkedAdd(s, left, context) < env.limits[k].limlower) return std::nullopt;
+                }
         }
     }
     Frame g;

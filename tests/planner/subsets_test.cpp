@@ -164,6 +164,15 @@ TEST(Subsets, TotalsBeyondTheRangeFail) {
     EXPECT_EQ(failure([&] { showChoices(second.run({b}, 2, 10)); }), "credit arithmetic overflow in csub12");  // reach
     second.sofars2 = {0};
     EXPECT_EQ(showChoices(second.run({b, a}, 4, 10)), (std::vector<std::string>{"BA"}));
+
+    // Maxima are all checked before minima: a maximum passed earlier decides before a later sum
+    // leaves the range; a minimum missed earlier does not.
+    Sub12 two;
+    two.limits = {limit("s", {"A"}, 0, 0), limit("t", {"A"}, 0, INT64_MAX)};
+    two.sofars2 = {0, big};
+    EXPECT_EQ(showChoices(two.run({a}, 2, 10)), std::vector<std::string>{});
+    two.limits = {limit("s", {"A"}, 100, INT64_MAX), limit("t", {"A"}, 0, INT64_MAX)};
+    EXPECT_EQ(failure([&] { showChoices(two.run({a}, 2, 10)); }), "credit arithmetic overflow in csub12");
 }
 
 TEST(Subsets, FirstChoiceComputesOnlyWhatItNeeds) {
