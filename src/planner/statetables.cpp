@@ -174,6 +174,12 @@ namespace {
 
 // One level's question: the level below a node, the run of empty terms before it and the courses
 // so far. The walk asks it of every child without making an answer object for each.
+// The primary call last judged, and whether its single node ends the plan.
+struct EndsMemo {
+    const G1State* g1 = nullptr;
+    bool ends = false;
+};
+
 struct Level {
     const ValidationRef& v;
     const NextLevel& next;
@@ -181,14 +187,8 @@ struct Level {
     const CoursePath& sofar;
     // Siblings that complete one partial plan share its primary call, so the primary phase's
     // judgement of a level that ends the plan is kept for the next sibling (none for a level
-    // asked on its own).
-    struct EndsMemo* memo = nullptr;
-};
-
-// The primary call last judged, and whether its single node ends the plan.
-struct EndsMemo {
-    const G1State* g1 = nullptr;
-    bool ends = false;
+    // asked on its own). The walk of the siblings' level holds their calls alive.
+    EndsMemo* memo = nullptr;
 };
 
 // endsValidly, with the primary call's judgement taken from the memo when it holds that call.
@@ -289,7 +289,7 @@ std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& l
         if (isBadP(p)) continue;
         if (first) {
             first = false;
-            // The load first: reading the kids generates the level below the node.
+            // The load first: telling the last period may generate the level below the node.
             if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p, memo)) return 0;
             if (isEndPlant(p) && !lastPeriod(level)) {
                 // Not a level the generation makes: validation says what is wrong with it.
