@@ -159,6 +159,9 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     // the rules prove nothing and the rest of the fixpoint is not needed.
     const SetLimits& lims = hp.setlims;
     const std::size_t nLims = std::min(lims.size(), s.xsofars.size());
+    // Set memberships from the run's table, which the level's state carries.
+    LimitRows* rows = s.rows && s.rows->answersFor(lims) ? s.rows.get() : nullptr;
+    auto inSet = [&](const Course& c, std::size_t l) { return rows ? rows->rowOf(c).in(l) : lims[l].limset(c); };
     auto provesDead = [&]() -> const char* {
         for (const Course& c : s.commitments)
             if (!isCourseC(c) || keyOf(c->nameKey).earliest == kNever) return kPlacement;
@@ -167,13 +170,7 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
             std::int64_t most = s.xsofars[l];
             for (std::size_t i = 0; i < listed_.size() && most < lims[l].limlower; ++i) {
                 if (earliest_[i] == kNever) continue;
-                Facts& f = *listedFacts_[i];
-                if (!f.measured) {
-                    f.inLimit.resize(lims.size());
-                    for (std::size_t m = 0; m < lims.size(); ++m) f.inLimit[m] = lims[m].limset(*listed_[i]);
-                    f.measured = true;
-                }
-                if (f.inLimit[l] &&
+                if (inSet(*listed_[i], l) &&
                     __builtin_add_overflow(most, std::max<std::int64_t>(0, (*listed_[i])->credit), &most))
                     most = std::numeric_limits<std::int64_t>::max();
             }

@@ -51,8 +51,6 @@ private:
     struct Facts {
         std::uint64_t offerKnown = 0;  // terms (from the base term on) whose offering is known
         std::uint64_t offerYes = 0;
-        std::vector<bool> inLimit;  // per set limit, once measured
-        bool measured = false;
         std::uint64_t listedIn = 0;  // the call that last listed the record
     };
     Facts& factsOf(const Course& c);
