@@ -60,11 +60,11 @@ PPlants expand(const G1StateRef& call, const Courses& termCourses, const Courses
     std::int64_t uchoice2Credit =
         std::max<std::int64_t>(0, checkedSub(checkedSub(credits(uchoice), uchoice1Credit, kWhere), nullCredit, kWhere));
 
+    auto [sofars, ruleSofars] = xsofarsppBoth(c.xsofars, c.ruleSofars, lims, uchoice1, c.gen1Commitments);
     Seq<Choice1> choices = g1semsH(
         c.hp, {diffCourses(c.prioverse, nextsDue), c.secAllowance}, {uchoice1, uchoice2Credit, nullCredit}, c.sem,
         c.prior1, checkedAdd(checkedAdd(c.creditSoFar, uchoice1Credit, kWhere), uchoice2Credit, kWhere),
-        xsofarspp(c.xsofars, lims, uchoice1), xsofarspp(c.ruleSofars, lims, diffCourses(uchoice1, c.gen1Commitments)),
-        c.gen1Commitments, c.commitCredit, uchoiceMutex);
+        std::move(sofars), std::move(ruleSofars), c.gen1Commitments, c.commitCredit, uchoiceMutex);
 
     // Every alternative of the term carries the same label: the shortfall of the priority sets
     // before this term.

@@ -91,8 +91,7 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
         msg = lazy([term, x]() -> std::string {
             const G12State& cc = *term->call;
             const SetLimits& lims = cc.hp->setlims;
-            Sofars xs = xsofarspp(cc.xsofars, lims, x);
-            Sofars rs = xsofarspp(cc.ruleSofars, lims, diffCourses(x, cc.commitments));
+            auto [xs, rs] = xsofarsppBoth(cc.xsofars, cc.ruleSofars, lims, x, cc.commitments, cc.rows.get());
             return "Partitions: " + showIntList(term->shortfalls) + "\n" + "Limited Sets: " + limitLabel(lims, xs, rs);
         });
     G12StateRef call = term->call;
@@ -131,11 +130,11 @@ Plants expand(const G12TermRef& term, const PPlant& node) {
     if (!mutexok(counts)) return single(mkBadPlant(g12reason::kMutex));
 
     std::int64_t fill = checkedSub(ppunspec(node), credits(term->uchoice2), kWhere);
+    auto [sofars, ruleSofars] = xsofarsppBoth(c.xsofars, c.ruleSofars, hp.setlims, base, c.commitments, c.rows.get());
     Seq<Courses> cands =
         g12semsOver(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
-                    xsofarspp(c.xsofars, hp.setlims, base),
-                    xsofarspp(c.ruleSofars, hp.setlims, diffCourses(base, c.commitments)),
-                    diffCourses(c.commitments, base), std::move(counts), c.rows);
+                    std::move(sofars), std::move(ruleSofars), diffCourses(c.commitments, base), std::move(counts),
+                    c.rows);
     return filterMap(std::move(cands), [term, node](const Courses& x) -> std::optional<Plant> {
         // Most terms prescribe no sets: then nothing is left to cover.
         if (!term->termSets.empty() && !setsCovered(term->termSets, diffCourses(x, term->uchoice)))
