@@ -51,9 +51,28 @@ bool setsCovered(const std::vector<CourseSet>& sets, const Courses& courses) {
 }
 
 namespace {
-
 constexpr const char* kWhere = "g12plants";
+}  // namespace
 
+void nextCall(const G12State& cc, const Courses& x, G12State& s) {
+    s.hp = cc.hp;
+    s.opts = cc.opts;
+    s.choiceSems = cc.choiceSems.rest();
+    s.prior12.assign(cc.prior12.begin(), cc.prior12.end());
+    s.prior12.insert(s.prior12.end(), x.begin(), x.end());
+    s.lastCourses.assign(x.begin(), x.end());
+    s.creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
+    std::tie(s.xsofars, s.ruleSofars) =
+        xsofarsppBoth(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get());
+    s.rows = cc.rows;
+    s.sem = nsy(cc.hp->semseq, cc.sem);
+    s.commitments = diffCourses(cc.commitments, x);
+}
+
+namespace {
+
+
+}  // namespace
 
 // The values of the term, computed once per call and shared by every node of the level.
 struct G12Term {
@@ -67,6 +86,8 @@ struct G12Term {
     Lazy<Courses> cands;
 };
 using G12TermRef = std::shared_ptr<const G12Term>;
+
+namespace {
 
 Plants single(Plant p) { return Plants::cons(std::move(p), Plants()); }
 
@@ -98,20 +119,9 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
     auto next = std::make_shared<NextLevel>();
     next->g12 = lazy([call, x]() -> G12StateRef {
         const G12State& cc = *call;
-        const SetLimits& lims = cc.hp->setlims;
         auto s = std::make_shared<G12State>();
-        s->hp = cc.hp;
-        s->opts = cc.opts;
         s->secoverse = cc.secoverse.remincs(x);
-        s->choiceSems = cc.choiceSems.rest();
-        s->prior12 = concatCourses(cc.prior12, x);
-        s->lastCourses = x;
-        s->creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
-        std::tie(s->xsofars, s->ruleSofars) =
-            xsofarsppBoth(cc.xsofars, cc.ruleSofars, lims, x, cc.commitments, cc.rows.get());
-        s->rows = cc.rows;
-        s->sem = nsy(cc.hp->semseq, cc.sem);
-        s->commitments = diffCourses(cc.commitments, x);
+        nextCall(cc, x, *s);
         return s;
     });
     next->pps = ppkids(ppnode);
@@ -120,27 +130,37 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
     return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids), std::move(next));
 }
 
-// A partial-plan node with children: the term completed in every admissible way.
-Plants expand(const G12TermRef& term, const PPlant& node) {
+// The courses of each child of a partial-plan node with children (the term completed in every
+// admissible way), or the reason of its single bad node.
+Seq<Courses> childChoices(const G12TermRef& term, const PPlant& node, const char*& bad) {
     const G12State& c = *term->call;
     const HP& hp = *c.hp;
     Courses base = ppcourses(node);
     base.insert(base.end(), term->uchoice2.begin(), term->uchoice2.end());
     Counts counts = mutexsp(mutex0(hp), base);
-    if (!mutexok(counts)) return single(mkBadPlant(g12reason::kMutex));
-
+    if (!mutexok(counts)) {
+        bad = g12reason::kMutex;
+        return Seq<Courses>();
+    }
     std::int64_t fill = checkedSub(ppunspec(node), credits(term->uchoice2), kWhere);
     auto [sofars, ruleSofars] = xsofarsppBoth(c.xsofars, c.ruleSofars, hp.setlims, base, c.commitments, c.rows.get());
     Seq<Courses> cands =
         g12semsOver(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
                     std::move(sofars), std::move(ruleSofars), diffCourses(c.commitments, base), std::move(counts),
                     c.rows);
-    return filterMap(std::move(cands), [term, node](const Courses& x) -> std::optional<Plant> {
-        // Most terms prescribe no sets: then nothing is left to cover.
-        if (!term->termSets.empty() && !setsCovered(term->termSets, diffCourses(x, term->uchoice)))
-            return std::nullopt;
-        return child(term, node, x);
+    // Most terms prescribe no sets: then nothing is left to cover.
+    if (term->termSets.empty()) return cands;
+    return filter(std::move(cands), [term](const Courses& x) {
+        return setsCovered(term->termSets, diffCourses(x, term->uchoice));
     });
+}
+
+// A partial-plan node with children: its children, one per term choice.
+Plants expand(const G12TermRef& term, const PPlant& node) {
+    const char* bad = nullptr;
+    Seq<Courses> choices = childChoices(term, node, bad);
+    if (bad) return single(mkBadPlant(bad));
+    return map(std::move(choices), [term, node](const Courses& x) { return child(term, node, x); });
 }
 
 // What is wrong with the end of a complete partial plan, if anything: the set limits and the
@@ -211,15 +231,12 @@ std::optional<std::string> termProblem(const G12State& c, const Fixed& f, std::v
     return std::nullopt;
 }
 
-Plants level(const G12StateRef& call, const PPlants& pps) {
+// The values of the term, or the reason of the single bad node its checks make.
+G12TermRef termOf(const G12StateRef& call, std::optional<std::string>& bad) {
     const G12State& c = *call;
-    // 1. Nothing to follow.
-    if (pps.isEmpty()) return Plants();
-
-    // 2. The checks of the whole term.
     Fixed f = fixedOf(c);
     std::vector<std::int64_t> shortfalls;
-    if (std::optional<std::string> why = termProblem(c, f, shortfalls)) return single(mkBadPlant(std::move(*why)));
+    if ((bad = termProblem(c, f, shortfalls))) return nullptr;
 
     auto term = std::make_shared<G12Term>();
     term->call = call;
@@ -232,10 +249,52 @@ Plants level(const G12StateRef& call, const PPlants& pps) {
         const G12State& cc = *call;
         return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12);
     });
+    return term;
+}
+
+Plants level(const G12StateRef& call, const PPlants& pps) {
+    // 1. Nothing to follow.
+    if (pps.isEmpty()) return Plants();
+
+    // 2. The checks of the whole term.
+    std::optional<std::string> bad;
+    G12TermRef t = termOf(call, bad);
+    if (!t) return single(mkBadPlant(std::move(*bad)));
 
     // 3. The contributions of the nodes, in order, as the consumer asks for them.
-    G12TermRef t = std::move(term);
     return concatAll(map(pps, [t](const PPlant& node) { return contribution(t, node); }));
+}
+
+// One partial-plan node's share of the level: its contribution, its children given by their
+// courses.
+LevelShare share(const G12TermRef& term, const PPlant& node) {
+    LevelShare out;
+    if (!isPPlant(node) || ppkids(node).isEmpty()) {
+        out.nodes = contribution(term, node);
+        return out;
+    }
+    const char* bad = nullptr;
+    Seq<Courses> choices = childChoices(term, node, bad);
+    if (bad) {
+        out.nodes = single(mkBadPlant(bad));
+        return out;
+    }
+    out.choices = std::move(choices);
+    out.from = node;
+    out.term = term;
+    return out;
+}
+
+Seq<LevelShare> shares(const G12StateRef& call, const PPlants& pps) {
+    if (pps.isEmpty()) return Seq<LevelShare>();
+    std::optional<std::string> bad;
+    G12TermRef t = termOf(call, bad);
+    if (!t) {
+        LevelShare out;
+        out.nodes = single(mkBadPlant(std::move(*bad)));
+        return Seq<LevelShare>::cons(std::move(out), Seq<LevelShare>());
+    }
+    return map(pps, [t](const PPlant& node) { return share(t, node); });
 }
 
 }  // namespace
@@ -258,10 +317,21 @@ bool endsValidly(const G12State& s, bool g1Ends) {
     return g1Ends && !endProblem(s);
 }
 
-Plants freshLevel(const NextLevel& n) {
+Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps) {
+    return Seq<LevelShare>::defer([s, pps = std::move(pps)]() { return shares(s, pps); });
+}
+
+Plant shareChild(const LevelShare& share, const Courses& x) { return child(share.term, share.from, x); }
+
+PPlants freshPartials(const NextLevel& n) {
     const G1StateRef& g1 = n.g1.force();
     if (!g1) throw Fatal("partial plans without their inputs in freshLevel");
-    return g12level(n.g12.force(), g1kids(g1));
+    return g1kids(g1);
+}
+
+Plants freshLevel(const NextLevel& n) {
+    PPlants pps = freshPartials(n);
+    return g12level(n.g12.force(), std::move(pps));
 }
 
 Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceSems, Courses prior12,

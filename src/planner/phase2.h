@@ -66,6 +66,33 @@ struct NextLevel {
 
 // The final plan nodes of the call (what g12plants returns for its inputs).
 Plants g12level(const G12StateRef& s, PPlants pps);
+
+// The values of a call's term, shared by the nodes of its level.
+struct G12Term;
+
+// One partial plan's share of a level: what g12level makes from it, with a partial plan's
+// children given by their courses. A count that judges children whose level below ends the plan
+// need not make them.
+struct LevelShare {
+    // The share's nodes, unless it is a partial plan's children (a bad node, an end node, the
+    // single bad node of the term's checks, or nothing).
+    Plants nodes;
+    // Else the courses of each child, in order; the partial plan they complete, whose next
+    // primary call is the one behind each child's level below; and the term.
+    Seq<Courses> choices;
+    PPlant from;
+    std::shared_ptr<const G12Term> term;
+    bool isChildren() const { return term != nullptr; }
+};
+// The level of g12level, share by share: concatenating the shares' nodes, each share of
+// children made with shareChild, gives g12level's nodes.
+Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps);
+// The child of a share of children with the courses x, as g12level makes it.
+Plant shareChild(const LevelShare& share, const Courses& x);
+// The inputs of the level below the child of call's level with the courses x, all but its course
+// pool (which the checks of a level that ends the plan do not read). Written into s, whose lists
+// keep their room, so one state can serve every child of a level in turn.
+void nextCall(const G12State& call, const Courses& x, G12State& s);
 // Whether the level with these inputs (a primary call whose credit total is reached) is a single
 // end node that passes every check of both phases, so that validation judges one complete plan
 // there, without making the level.
@@ -76,6 +103,8 @@ bool endsValidly(const G12State& s, bool g1Ends);
 // The level below afresh: the same nodes, generated anew without touching the cells of the tree
 // that holds the node. Needs the primary call's inputs.
 Plants freshLevel(const NextLevel& n);
+// The partial plans of that level afresh.
+PPlants freshPartials(const NextLevel& n);
 
 // The final plan nodes of the study term sem for one path.
 //   secoverse: the courses still available to this phase

@@ -1,6 +1,7 @@
 #include "planner/statetables.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/interrupt.h"
 #include "core/stackroom.h"
@@ -202,7 +203,8 @@ bool endsValidlyMemo(const G12State& s, const G1StateRef& g1, EndsMemo* memo) {
     return endsValidly(s, memo->ends);
 }
 
-std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& level, bool flagOnly);
+std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
+                       bool flagOnly);
 
 // Whether the primary call behind a level has reached the credit total: the level ends the plan.
 bool endsThePlan(const G1StateRef& g1) { return g1 && g1->creditSoFar >= g1->hp->totalC; }
@@ -248,8 +250,8 @@ std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
         mine->ownTree = true;
         own = std::move(mine);
     }
-    Plants level = q.v->ownTree ? g12level(q.next.g12.force(), q.next.pps) : freshLevel(q.next);
-    std::int64_t result = compute(own, std::move(level));
+    PPlants pps = q.v->ownTree ? q.next.pps : freshPartials(q.next);
+    std::int64_t result = compute(own, q.next.g12.force(), std::move(pps));
     if (keyed) {
         tables.keep(key, field, result);
         if (field == &StateTables::Entry::plans) tables.keep(key, &StateTables::Entry::flag, result > 0 ? 1 : 0);
@@ -268,50 +270,120 @@ std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
         return q.v->hp->valid(q.sofar.flat()) ? 1 : 0;
     }
     return answer(q, flagOnly ? &StateTables::Entry::flag : &StateTables::Entry::plans,
-                  [&q, flagOnly](const ValidationRef& own, const Plants& level) {
-                      return walkLevel(q, own, level, flagOnly);
+                  [&q, flagOnly](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+                      return walkLevel(q, own, call, pps, flagOnly);
                   });
 }
 
-// The flag or the count of valid plans of the level below, from its raw nodes.
-std::int64_t walkLevel(const Level& q, const ValidationRef& own, const Plants& level, bool flagOnly) {
-    if (stackroom::low()) return stackroom::withRoom([&] { return walkLevel(q, own, level, flagOnly); });
-    // The level's nodes as validation keeps them (bad ones dropped, the threshold read off the
-    // first), answered without building their validated copies: a flag or a count asks nothing
-    // of them but the flags and counts below, which the tables answer.
-    const Validation& v = *q.v;
-    std::int64_t n = 0;
-    bool first = true;
-    EndsMemo memo;
-    for (Plants s = level; auto* c = s.node(); s = c->tail) {
-        pollInterrupt();
-        const Plant& p = c->head;
-        if (isBadP(p)) continue;
-        if (first) {
-            first = false;
-            // The load first: telling the last period may generate the level below the node.
-            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p, memo)) return 0;
-            if (isEndPlant(p) && !lastPeriod(level)) {
-                // Not a level the generation makes: validation says what is wrong with it.
-                VPairs validated = vplantsH(own, q.nulls, q.sofar, level);
-                return flagOnly ? (anyValid(validated) ? 1 : 0) : numvalidplans(vnodes(validated));
+// The walk of one level for its flag or its count of valid plans.
+class LevelWalk {
+public:
+    LevelWalk(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps, bool flagOnly)
+        : q_(q), own_(own), call_(call), pps_(pps), flagOnly_(flagOnly) {}
+
+    std::int64_t run() {
+        // The level's nodes as validation keeps them (bad ones dropped, the threshold read off the
+        // first), answered without building their validated copies: a flag or a count asks nothing
+        // of them but the flags and counts below, which the tables answer.
+        for (Seq<LevelShare> shares = g12shares(call_, pps_); auto* c = shares.node(); shares = c->tail) {
+            const LevelShare& share = c->head;
+            if (share.isChildren()) {
+                for (Seq<Courses> xs = share.choices; auto* x = xs.node(); xs = x->tail)
+                    if (std::optional<std::int64_t> done = child(share, x->head)) return *done;
+            } else {
+                for (Plants ps = share.nodes; auto* p = ps.node(); ps = p->tail)
+                    if (std::optional<std::int64_t> done = node(p->head)) return *done;
             }
         }
-        std::int64_t here = 0;
-        if (isEndPlant(p)) {
-            here = v.hp->valid(q.sofar.flat()) ? 1 : 0;
-        } else if (isPlant(p) && p->next && !p->courses.empty()) {
-            const CoursePath below = q.sofar.then(p->courses);
-            here = flagOrPlans(Level{own, *p->next, 0, below, &memo}, flagOnly);
-        } else {
-            // A term without courses, or a node the tables cannot answer for: validated as it is.
-            VPair vp = vplantH(own, q.nulls, q.sofar, p);
-            here = flagOnly ? (vp.flag.force() ? 1 : 0) : numvalidplans(Plants::cons(vp.node, Plants()));
-        }
-        n += here;
-        if (flagOnly && n > 0) return 1;
+        return n_;
     }
-    return n;
+
+private:
+    // The answer of the whole level, when this node settles it.
+    std::optional<std::int64_t> add(std::int64_t here) {
+        n_ += here;
+        if (flagOnly_ && n_ > 0) return 1;
+        return std::nullopt;
+    }
+
+    // A child of a partial plan. Most children of the levels a count meets end their plan in the
+    // level below: those are judged as flagOrPlans would judge their level, from the inputs that
+    // level would have, without making the child or its level.
+    std::optional<std::int64_t> child(const LevelShare& share, const Courses& x) {
+        const bool firstNode = first_;
+        // The load first, as for any node: telling the last period looks below the node.
+        const std::int64_t load = firstNode ? termLoad(x) : 0;
+        const G1StateRef& g1 = share.from->next.force();
+        if (x.empty() || !endsThePlan(g1)) return node(shareChild(share, x));
+        pollInterrupt();
+        first_ = false;
+        nextCall(*call_, x, scratch_);
+        const bool ends = endsValidlyMemo(scratch_, g1, &memo_);
+        if (firstNode && load < q_.v->threshold && !ends) return 0;
+        if (!ends) return add(0);
+        return add(q_.v->hp->valid(planWith(x)) ? 1 : 0);
+    }
+
+    // Any other node of the level, as it is made.
+    std::optional<std::int64_t> node(const Plant& p) {
+        pollInterrupt();
+        if (isBadP(p)) return std::nullopt;
+        const Validation& v = *q_.v;
+        if (first_) {
+            first_ = false;
+            // The load first: telling the last period may generate the level below the node.
+            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p, memo_)) return 0;
+            if (isEndPlant(p)) {
+                Plants level = g12level(call_, pps_);
+                if (!lastPeriod(level)) {
+                    // Not a level the generation makes: validation says what is wrong with it.
+                    VPairs validated = vplantsH(own_, q_.nulls, q_.sofar, level);
+                    return flagOnly_ ? (anyValid(validated) ? 1 : 0) : numvalidplans(vnodes(validated));
+                }
+            }
+        }
+        if (isEndPlant(p)) return add(v.hp->valid(q_.sofar.flat()) ? 1 : 0);
+        if (isPlant(p) && p->next && !p->courses.empty()) {
+            const CoursePath below = q_.sofar.then(p->courses);
+            return add(flagOrPlans(Level{own_, *p->next, 0, below, &memo_}, flagOnly_));
+        }
+        // A term without courses, or a node the tables cannot answer for: validated as it is.
+        VPair vp = vplantH(own_, q_.nulls, q_.sofar, p);
+        return add(flagOnly_ ? (vp.flag.force() ? 1 : 0) : numvalidplans(Plants::cons(vp.node, Plants())));
+    }
+
+    // The courses so far followed by x, in one list kept for the whole walk.
+    const Courses& planWith(const Courses& x) {
+        if (!planned_) {
+            plan_ = q_.sofar.flat();
+            sofarSize_ = plan_.size();
+            planned_ = true;
+        }
+        plan_.resize(sofarSize_);
+        plan_.insert(plan_.end(), x.begin(), x.end());
+        return plan_;
+    }
+
+    const Level& q_;
+    const ValidationRef& own_;
+    const G12StateRef& call_;
+    const PPlants& pps_;
+    const bool flagOnly_;
+    std::int64_t n_ = 0;
+    bool first_ = true;
+    EndsMemo memo_;
+    // The inputs of a child's level below, filled anew for each child that ends its plan.
+    G12State scratch_;
+    Courses plan_;
+    std::size_t sofarSize_ = 0;
+    bool planned_ = false;
+};
+
+// The flag or the count of valid plans of the level below.
+std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
+                       bool flagOnly) {
+    if (stackroom::low()) return stackroom::withRoom([&] { return walkLevel(q, own, call, pps, flagOnly); });
+    return LevelWalk(q, own, call, pps, flagOnly).run();
 }
 
 }  // namespace
@@ -321,8 +393,8 @@ bool LevelAnswers::valid() const { return flagOrPlans(Level{v_, *next_, nulls_, 
 std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
     const Level q{v_, *next_, nulls_, sofar_.force()};
     return answer(q, validatedOnly ? &StateTables::Entry::nodesValid : &StateTables::Entry::nodesAll,
-                  [&q, validatedOnly](const ValidationRef& own, const Plants& level) {
-                      return numplants(validatedOnly, 0, vnodes(vplantsH(own, q.nulls, q.sofar, level)));
+                  [&q, validatedOnly](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+                      return numplants(validatedOnly, 0, vnodes(vplantsH(own, q.nulls, q.sofar, g12level(call, pps))));
                   });
 }
 

@@ -125,11 +125,13 @@ bool lastPeriod(const Plants& kids) {
     return true;
 }
 
-std::int64_t termLoad(const Plant& node) {
+std::int64_t termLoad(const Courses& courses) {
     std::int64_t load = 0;
-    for (const Course& c : node->courses) load = checkedAdd(load, credit(c), "vthreshs");
+    for (const Course& c : courses) load = checkedAdd(load, credit(c), "vthreshs");
     return load;
 }
+
+std::int64_t termLoad(const Plant& node) { return termLoad(node->courses); }
 
 VPairs vthreshs(std::int64_t threshold, VPairs pairs) {
     return VPairs::defer([threshold, pairs]() -> VPairs {

@@ -63,6 +63,7 @@ VPairs vthreshs(std::int64_t threshold, VPairs pairs);
 // (its kids, bad ones aside, are one end node), and the credit its term carries.
 bool lastPeriod(const Plants& kids);
 std::int64_t termLoad(const Plant& node);
+std::int64_t termLoad(const Courses& courses);
 
 // The nodes of validated pairs (what the navigator walks).
 Plants vnodes(VPairs pairs);

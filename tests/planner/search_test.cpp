@@ -93,16 +93,46 @@ DeadEndCounts deadEndsOf(const Plants& forest) {
     return {};
 }
 
-// The levels of the final-phase tree that end a plan: what endsValidly says of each without
-// making it is what the level made holds (its single node an end node, not a bad one).
+// A level share by share, each share of children made child by child: the level as made.
+std::vector<Plant> levelByShares(const G12StateRef& call, const PPlants& pps) {
+    std::vector<Plant> out;
+    for (const LevelShare& share : g12shares(call, pps)) {
+        if (!share.isChildren()) {
+            for (const Plant& p : share.nodes) out.push_back(p);
+            continue;
+        }
+        for (const Courses& x : share.choices) out.push_back(shareChild(share, x));
+    }
+    return out;
+}
+
+void expectSameNodes(const std::vector<Plant>& shared, const Plants& made) {
+    std::vector<Plant> expected = made.toVector();
+    ASSERT_EQ(shared.size(), expected.size());
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        EXPECT_EQ(showPlant(shared[i]), showPlant(expected[i]));
+        if (isPlant(shared[i]) && isPlant(expected[i])) {
+            const Courses& a = pcourses(shared[i]);
+            const Courses& b = pcourses(expected[i]);
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].get(), b[k].get());
+        }
+    }
+}
+
+// The levels of the final-phase tree: taken share by share, each is the level as made; and where
+// a level ends a plan, what endsValidly says of it without making it is what the level made holds
+// (its single node an end node, not a bad one).
 struct EndLevels {
-    std::size_t ending = 0, bad = 0;
+    std::size_t ending = 0, bad = 0, shared = 0;
 };
 void expectEndLevelsAsMade(const PlanRunInputs& in, EndLevels& seen) {
     PlanRun run(in);
     auto walk = [&](auto&& self, const Plants& level) -> void {
         for (const Plant& p : level) {
             if (!isPlant(p) || !p->next) continue;
+            expectSameNodes(levelByShares(p->next->g12.force(), p->next->pps), p->kids);
+            ++seen.shared;
             const G1StateRef& g1 = p->next->g1.force();
             if (!g1 || g1->creditSoFar < g1->hp->totalC) {
                 self(self, p->kids);
@@ -155,6 +185,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     }
     EXPECT_GT(endLevels.ending, 0u);
     EXPECT_GT(endLevels.bad, 0u);
+    EXPECT_GT(endLevels.shared, 0u);
 }
 
 TEST(StateTables, MergeEqualStatesAndKeepApartWhatTheFollowOnsTellApart) {
