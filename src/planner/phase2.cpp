@@ -130,9 +130,9 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
     return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids), std::move(next));
 }
 
-// The courses of each child of a partial-plan node with children (the term completed in every
-// admissible way), or the reason of its single bad node.
-Seq<Courses> childChoices(const G12TermRef& term, const PPlant& node, const char*& bad) {
+// The fill of a partial-plan node with children (the term completed in every admissible way), or
+// the reason of its single bad node.
+std::optional<FinalFill> childFill(const G12TermRef& term, const PPlant& node, const char*& bad) {
     const G12State& c = *term->call;
     const HP& hp = *c.hp;
     Courses base = ppcourses(node);
@@ -140,27 +140,33 @@ Seq<Courses> childChoices(const G12TermRef& term, const PPlant& node, const char
     Counts counts = mutexsp(mutex0(hp), base);
     if (!mutexok(counts)) {
         bad = g12reason::kMutex;
-        return Seq<Courses>();
+        return std::nullopt;
     }
     std::int64_t fill = checkedSub(ppunspec(node), credits(term->uchoice2), kWhere);
     auto [sofars, ruleSofars] = xsofarsppBoth(c.xsofars, c.ruleSofars, hp.setlims, base, c.commitments, c.rows.get());
-    Seq<Courses> cands =
-        g12semsOver(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
-                    std::move(sofars), std::move(ruleSofars), diffCourses(c.commitments, base), std::move(counts),
-                    c.rows);
-    // Most terms prescribe no sets: then nothing is left to cover.
-    if (term->termSets.empty()) return cands;
-    return filter(std::move(cands), [term](const Courses& x) {
-        return setsCovered(term->termSets, diffCourses(x, term->uchoice));
-    });
+    return FinalFill(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
+                     std::move(sofars), std::move(ruleSofars), diffCourses(c.commitments, base), std::move(counts),
+                     c.rows);
+}
+
+// Whether the fill x of a child covers the term's prescribed sets. Most terms prescribe none:
+// then nothing is left to cover.
+bool coversSets(const G12Term& term, const Courses& x) {
+    return term.termSets.empty() || setsCovered(term.termSets, diffCourses(x, term.uchoice));
+}
+
+// The courses of each child of a node with this fill.
+Seq<Courses> childChoices(const G12TermRef& term, const FinalFill& fill) {
+    if (term->termSets.empty()) return fill.choices();
+    return filter(fill.choices(), [term](const Courses& x) { return coversSets(*term, x); });
 }
 
 // A partial-plan node with children: its children, one per term choice.
 Plants expand(const G12TermRef& term, const PPlant& node) {
     const char* bad = nullptr;
-    Seq<Courses> choices = childChoices(term, node, bad);
-    if (bad) return single(mkBadPlant(bad));
-    return map(std::move(choices), [term, node](const Courses& x) { return child(term, node, x); });
+    std::optional<FinalFill> fill = childFill(term, node, bad);
+    if (!fill) return single(mkBadPlant(bad));
+    return map(childChoices(term, *fill), [term, node](const Courses& x) { return child(term, node, x); });
 }
 
 // What is wrong with the end of a complete partial plan, if anything: the set limits and the
@@ -274,12 +280,11 @@ LevelShare share(const G12TermRef& term, const PPlant& node) {
         return out;
     }
     const char* bad = nullptr;
-    Seq<Courses> choices = childChoices(term, node, bad);
-    if (bad) {
+    out.fill = childFill(term, node, bad);
+    if (!out.fill) {
         out.nodes = single(mkBadPlant(bad));
         return out;
     }
-    out.choices = std::move(choices);
     out.from = node;
     out.term = term;
     return out;
@@ -319,6 +324,13 @@ bool endsValidly(const G12State& s, bool g1Ends) {
 
 Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps) {
     return Seq<LevelShare>::defer([s, pps = std::move(pps)]() { return shares(s, pps); });
+}
+
+Seq<Courses> shareChoices(const LevelShare& share) { return childChoices(share.term, *share.fill); }
+
+bool eachShareChoice(const LevelShare& share, const ChoiceSink& each) {
+    const G12Term& term = *share.term;
+    return share.fill->each([&term, &each](const Courses& x) { return !coversSets(term, x) || each(x); });
 }
 
 Plant shareChild(const LevelShare& share, const Courses& x) { return child(share.term, share.from, x); }

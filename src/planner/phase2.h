@@ -9,6 +9,7 @@
 // computed before a consumer asks: the term checks when the first node is asked for, each node's
 // children one at a time, a child's label when read and its next level when first examined.
 #include <cstdint>
+#include <optional>
 
 #include "catalogue/course.h"
 #include "catalogue/params.h"
@@ -20,6 +21,7 @@
 #include "planner/plant.h"
 #include "planner/setcount.h"
 #include "planner/studyterms.h"
+#include "planner/termchoices.h"
 
 namespace vt {
 
@@ -77,9 +79,10 @@ struct LevelShare {
     // The share's nodes, unless it is a partial plan's children (a bad node, an end node, the
     // single bad node of the term's checks, or nothing).
     Plants nodes;
-    // Else the courses of each child, in order; the partial plan they complete, whose next
-    // primary call is the one behind each child's level below; and the term.
-    Seq<Courses> choices;
+    // Else the fill that gives each child's courses (shareChoices, eachShareChoice); the partial
+    // plan they complete, whose next primary call is the one behind each child's level below; and
+    // the term.
+    std::optional<FinalFill> fill;
     PPlant from;
     std::shared_ptr<const G12Term> term;
     bool isChildren() const { return term != nullptr; }
@@ -87,6 +90,11 @@ struct LevelShare {
 // The level of g12level, share by share: concatenating the shares' nodes, each share of
 // children made with shareChild, gives g12level's nodes.
 Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps);
+// The courses of each child of a share of children, in order.
+Seq<Courses> shareChoices(const LevelShare& share);
+// The same, each handed to each as it is found (the list is reused for the next one); false when
+// each stopped them.
+bool eachShareChoice(const LevelShare& share, const ChoiceSink& each);
 // The child of a share of children with the courses x, as g12level makes it.
 Plant shareChild(const LevelShare& share, const Courses& x);
 // The inputs of the level below the child of call's level with the courses x, all but its course

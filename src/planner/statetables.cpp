@@ -288,8 +288,9 @@ public:
         for (Seq<LevelShare> shares = g12shares(call_, pps_); auto* c = shares.node(); shares = c->tail) {
             const LevelShare& share = c->head;
             if (share.isChildren()) {
-                for (Seq<Courses> xs = share.choices; auto* x = xs.node(); xs = x->tail)
-                    if (std::optional<std::int64_t> done = child(share, x->head)) return *done;
+                std::optional<std::int64_t> done;
+                eachShareChoice(share, [&](const Courses& x) { return !(done = child(share, x)); });
+                if (done) return *done;
             } else {
                 for (Plants ps = share.nodes; auto* p = ps.node(); ps = p->tail)
                     if (std::optional<std::int64_t> done = node(p->head)) return *done;

@@ -132,10 +132,17 @@ Courses chosenOf(const Env& env, const AddedRef& added) {
     return out;
 }
 
-bool isSeen(const Env& env, const AddedRef& added, const Course& c) {
+// Whether c is among the courses seen before the choice or chosen since: the frame's chain, or in
+// a pushed walk the list it keeps (past the courses it started with).
+bool isSeen(const Env& env, const Frame& f, const Courses* pushed, const Course& c) {
     if (!isCourseC(c)) return false;
-    for (const Added* a = added.get(); a; a = a->next.get())
-        if (eqCourse(a->c, c)) return true;
+    if (pushed) {
+        for (std::size_t k = env.chosen0.size(); k < pushed->size(); ++k)
+            if (eqCourse((*pushed)[k], c)) return true;
+    } else {
+        for (const Added* a = f.added.get(); a; a = a->next.get())
+            if (eqCourse(a->c, c)) return true;
+    }
     return elemCourse(c, env.seen);
 }
 
@@ -209,13 +216,13 @@ Reach reachable(const Env& env, const Sofars& s2, std::size_t i, bool inMust, st
 }
 
 // The inclusion branch of candidate x from frame f, or nothing when x is not admitted. Every check
-// is made before the branch's frame is built.
-std::optional<Frame> include(const Env& env, const Frame& f) {
+// is made before the branch's frame is built. pushed: a pushed walk's list of chosen courses.
+std::optional<Frame> include(const Env& env, const Frame& f, const Courses* pushed = nullptr) {
     const std::size_t i = f.idx;
     const Course& x = env.cands[i];
     if (!env.admitted(i)) return std::nullopt;
     for (const Course& nv : nevers(x))
-        if (isSeen(env, f.added, nv)) return std::nullopt;
+        if (isSeen(env, f, pushed, nv)) return std::nullopt;
     const Env::Known& known = env.measure(i);
     if (!countAllows(env, *f.counts, i)) return std::nullopt;
     // The must-do courses lose only courses chosen before x; unless one of them has x's key, x is
@@ -316,6 +323,24 @@ Seq<T> walk(EnvRef env, std::optional<Frame> current, Stack stack, Emit emit) {
     }));
 }
 
+// The same walk for the exact fills, each choice pushed to each as it is found (chosen: the
+// courses chosen so far, after the starting ones); false once each asks to stop.
+bool pushExact(const Env& env, Frame f, Courses& chosen, const ChoiceSink& each) {
+    const std::size_t n = env.cands.size();
+    for (;;) {
+        pollInterrupt();
+        if (f.load == 0) return each(chosen);
+        if (f.idx == n || f.load < 0) return true;
+        if (std::optional<Frame> inc = include(env, f, &chosen)) {
+            chosen.push_back(env.cands[f.idx]);
+            const bool go = pushExact(env, std::move(*inc), chosen, each);
+            chosen.pop_back();
+            if (!go) return false;
+        }
+        ++f.idx;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -374,6 +399,15 @@ Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limit
     Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
     auto emit = [](const Env& e, const Frame& fr, std::int64_t) { return chosenOf(e, fr.added); };
     return walk<Courses>(std::move(env), std::move(f), nullptr, emit);
+}
+
+bool csub12Each(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
+                std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
+                std::shared_ptr<LimitRows> rows, const ChoiceSink& each) {
+    EnvRef env = makeEnv(true, chosen, std::move(seen), counts, std::move(limits), mustdo, std::move(admit),
+                         std::move(cands), 0, std::move(rows));
+    Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
+    return pushExact(*env, std::move(f), chosen, each);
 }
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 // The admissible course choices of one term, one alternative per cell, depth first in candidate
 // order, the branch that includes a candidate before the branch that skips it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -24,5 +25,14 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
 Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
                     std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
                     std::shared_ptr<LimitRows> rows = nullptr);
+
+// Takes one choice; false to stop the enumeration.
+using ChoiceSink = std::function<bool(const Courses&)>;
+
+// The choices of csub12, in the same order, each handed to each as it is found, without building
+// a list of them; false when each stopped the enumeration.
+bool csub12Each(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
+                std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
+                std::shared_ptr<LimitRows> rows, const ChoiceSink& each);
 
 }  // namespace vt

@@ -169,45 +169,81 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
     });
 }
 
-Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,
-                         Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
-                         Counts counts, std::shared_ptr<LimitRows> rows) {
-    struct G12 {
-        HPRef hp;
-        std::int64_t load;
-        Lazy<Courses> cands;
-        std::shared_ptr<const Courses> commitments;
-        Courses planCourses;
-        std::int64_t planCredit;
-        Sofars sofars, sofars2;
-        Courses mustdo;
-        Counts counts;
-        std::shared_ptr<LimitRows> rows;
-        // What finalTermOk learns of the plan's courses, for the next alternative.
-        mutable std::vector<signed char> planKnown;
-    };
-    auto g = std::make_shared<const G12>(G12{std::move(hp), load, std::move(candidates),
-                                             std::make_shared<const Courses>(std::move(commitments)),
-                                             std::move(planCourses), planCredit, std::move(sofars), std::move(sofars2),
-                                             std::move(mustdo), std::move(counts), std::move(rows), {}});
-    return Seq<Courses>::defer([g]() -> Seq<Courses> {
-        const HP& h = *g->hp;
-        const std::int64_t R = checkedSub(h.totalC, g->planCredit, "g12sems");
-        const std::int64_t allowance = checkedSub(R, credits(g->mustdo), "g12sems");
-        if (!xcouldok(true, R, h.setlims, g->sofars)) return Seq<Courses>();
-        if (!xcouldok(true, allowance, h.setlims, g->sofars2)) return Seq<Courses>();
+struct FinalFill::Inputs {
+    HPRef hp;
+    std::int64_t load;
+    Lazy<Courses> cands;
+    std::shared_ptr<const Courses> commitments;
+    Courses planCourses;
+    std::int64_t planCredit;
+    Sofars sofars, sofars2;
+    Courses mustdo;
+    Counts counts;
+    std::shared_ptr<LimitRows> rows;
+    // What finalTermOk learns of the plan's courses, for the next alternative.
+    mutable std::vector<signed char> planKnown;
 
+    // Whether the term can be filled at all; the allowance of courses outside mustdo.
+    bool open(std::int64_t& allowance) const {
+        const HP& h = *hp;
+        const std::int64_t R = checkedSub(h.totalC, planCredit, "g12sems");
+        allowance = checkedSub(R, credits(mustdo), "g12sems");
+        if (!xcouldok(true, R, h.setlims, sofars)) return false;
+        return xcouldok(true, allowance, h.setlims, sofars2);
+    }
+    std::shared_ptr<LimitRows> rowsFor() const { return rows && rows->answersFor(hp->setlims) ? rows : nullptr; }
+    // The alternative of an exact fill c: the commitments followed by c, if the final test passes.
+    bool alternative(const Courses& c, Courses& t) const {
+        t.assign(commitments->begin(), commitments->end());
+        t.insert(t.end(), c.begin(), c.end());
+        return finalTermOk(planCourses, t, &planKnown);
+    }
+};
+
+FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, Courses planCourses,
+                     std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
+                     std::shared_ptr<LimitRows> rows)
+    : in_(std::make_shared<const Inputs>(Inputs{std::move(hp), load, std::move(candidates),
+                                                std::make_shared<const Courses>(std::move(commitments)),
+                                                std::move(planCourses), planCredit, std::move(sofars),
+                                                std::move(sofars2), std::move(mustdo), std::move(counts),
+                                                std::move(rows), {}})) {}
+
+Seq<Courses> FinalFill::choices() const {
+    return Seq<Courses>::defer([g = in_]() -> Seq<Courses> {
+        std::int64_t allowance = 0;
+        if (!g->open(allowance)) return Seq<Courses>();
         Seq<Courses> choices = g->load <= 0
                                    ? Seq<Courses>::cons(Courses{}, Seq<Courses>())
-                                   : csub12(Courses{}, *g->commitments, g->counts, h.setlims, g->sofars2, g->mustdo,
-                                            g->load, notAmong(g->commitments), g->cands.force(), allowance,
-                                            g->rows && g->rows->answersFor(h.setlims) ? g->rows : nullptr);
+                                   : csub12(Courses{}, *g->commitments, g->counts, g->hp->setlims, g->sofars2,
+                                            g->mustdo, g->load, notAmong(g->commitments), g->cands.force(),
+                                            allowance, g->rowsFor());
         return filterMap(std::move(choices), [g](const Courses& c) -> std::optional<Courses> {
-            Courses t = concatCourses(*g->commitments, c);
-            if (!finalTermOk(g->planCourses, t, &g->planKnown)) return std::nullopt;
+            Courses t;
+            if (!g->alternative(c, t)) return std::nullopt;
             return t;
         });
     });
+}
+
+bool FinalFill::each(const ChoiceSink& f) const {
+    const Inputs& g = *in_;
+    std::int64_t allowance = 0;
+    if (!g.open(allowance)) return true;
+    Courses t;
+    auto pass = [&g, &t, &f](const Courses& c) { return !g.alternative(c, t) || f(t); };
+    if (g.load <= 0) return pass(Courses{});
+    return csub12Each(Courses{}, *g.commitments, g.counts, g.hp->setlims, g.sofars2, g.mustdo, g.load,
+                      notAmong(g.commitments), g.cands.force(), allowance, g.rowsFor(), pass);
+}
+
+Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,
+                         Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
+                         Counts counts, std::shared_ptr<LimitRows> rows) {
+    return FinalFill(std::move(hp), load, std::move(candidates), std::move(commitments), std::move(planCourses),
+                     planCredit, std::move(sofars), std::move(sofars2), std::move(mustdo), std::move(counts),
+                     std::move(rows))
+        .choices();
 }
 
 Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses commitments, When term,

@@ -34,6 +34,26 @@ Courses termCandidates(const HP& hp, const Courses& available, const When& term,
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
                        const Courses& planCourses);
 
+// The second phase's alternatives of one term over candidates the caller computed (termCandidates;
+// the same for every node of a level), asked for only when the term can be filled at all:
+// commitments followed by courses making up load exactly. rows: the run's answers to its limits'
+// set tests, if the caller keeps them.
+class FinalFill {
+public:
+    FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, Courses planCourses,
+              std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
+              std::shared_ptr<LimitRows> rows = nullptr);
+    // The alternatives, one per cell.
+    Seq<Courses> choices() const;
+    // The same alternatives in the same order, each handed to f as it is found (the list is
+    // reused for the next one); false when f stopped them.
+    bool each(const ChoiceSink& f) const;
+
+private:
+    struct Inputs;
+    std::shared_ptr<const Inputs> in_;
+};
+
 // Second phase over candidates the caller computed (termCandidates; the same for every node of
 // a level), asked for only when the term can be filled at all.
 // rows: the run's answers to its limits' set tests, if the caller keeps them.

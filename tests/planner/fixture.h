@@ -1,6 +1,7 @@
 #pragma once
 // Small catalogues for the planner tests.
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "catalogue/course.h"
 #include "catalogue/helpers.h"
 #include "catalogue/params.h"
+#include "core/failure.h"
 #include "core/interrupt.h"
 #include "core/seq.h"
 #include "planner/subsets.h"
@@ -101,6 +103,49 @@ inline std::vector<std::string> showChoices(const Seq<Courses>& s) {
         out.push_back(t);
     }
     return out;
+}
+
+// The choices of an exact fill listed lazily, and what the same fill pushes one at a time: the
+// same choices in the same order, and the same failure after them ("" when none).
+struct Listing {
+    std::vector<std::string> choices;
+    std::string failure;
+    bool operator==(const Listing&) const = default;
+};
+template <class Run>
+Listing listing(Run run) {
+    Listing out;
+    try {
+        run(out.choices);
+    } catch (const Fatal& f) {
+        out.failure = f.what();
+    }
+    return out;
+}
+// The fill's choices as csub12 lists them, after checking that csub12Each pushes the same ones.
+inline Seq<Courses> csub12Checked(const Courses& chosen, const Courses& seen, const Counts& counts,
+                                  const SetLimits& limits, const Sofars& sofars2, const Courses& mustdo,
+                                  std::int64_t load, const CourseSet& admit, const Courses& cands,
+                                  std::int64_t allowance, const std::shared_ptr<LimitRows>& rows = nullptr) {
+    auto name = [](const Courses& cs) {
+        std::string t;
+        for (const Course& x : cs) t += x->nameof;
+        return t;
+    };
+    Listing listed = listing([&](std::vector<std::string>& out) {
+        for (const Courses& cs : csub12(chosen, seen, counts, limits, sofars2, mustdo, load, admit, cands, allowance,
+                                        rows))
+            out.push_back(name(cs));
+    });
+    Listing pushed = listing([&](std::vector<std::string>& out) {
+        csub12Each(chosen, seen, counts, limits, sofars2, mustdo, load, admit, cands, allowance, rows,
+                   [&](const Courses& cs) {
+                       out.push_back(name(cs));
+                       return true;
+                   });
+    });
+    EXPECT_EQ(pushed, listed);
+    return csub12(chosen, seen, counts, limits, sofars2, mustdo, load, admit, cands, allowance, rows);
 }
 
 }  // namespace vt::testing

@@ -101,7 +101,18 @@ std::vector<Plant> levelByShares(const G12StateRef& call, const PPlants& pps) {
             for (const Plant& p : share.nodes) out.push_back(p);
             continue;
         }
-        for (const Courses& x : share.choices) out.push_back(shareChild(share, x));
+        for (const Courses& x : shareChoices(share)) out.push_back(shareChild(share, x));
+        // Pushed one at a time, the same courses.
+        std::size_t k = out.size() - shareChoices(share).length();
+        eachShareChoice(share, [&](const Courses& x) {
+            EXPECT_LT(k, out.size());
+            if (k < out.size()) {
+                EXPECT_EQ(testing::courseNames(x), testing::courseNames(pcourses(out[k])));
+                ++k;
+            }
+            return true;
+        });
+        EXPECT_EQ(k, out.size());
     }
     return out;
 }

@@ -17,7 +17,7 @@ TEST(SubsetsRepeatedKeys, OnlyTheFirstValueOfAMustDoKeyIsAMustDoCourse) {
     // "must" holds the credit of A in advance and no more; the allowance is spent.
     SetLimits limits{limit("must", {"A"}, 2, 2)};
     auto run = [&](Courses cands, std::int64_t load) {
-        return showChoices(csub12({}, {}, {}, limits, {2}, {a}, load, acceptAll(), std::move(cands), 0));
+        return showChoices(csub12Checked({}, {}, {}, limits, {2}, {a}, load, acceptAll(), cands, 0));
     };
     EXPECT_EQ(run({a, again}, 4), std::vector<std::string>{});  // the second A counts outside the list
     EXPECT_EQ(run({a, again}, 2), (std::vector<std::string>{"A", "A"}));

@@ -30,7 +30,7 @@ struct Sub12 {
     Courses mustdo;
     CourseSet admit = acceptAll();
     Seq<Courses> run(Courses cands, std::int64_t load, std::int64_t allowance) const {
-        return csub12({}, seen, counts, limits, sofars2, mustdo, load, admit, std::move(cands), allowance);
+        return csub12Checked({}, seen, counts, limits, sofars2, mustdo, load, admit, cands, allowance);
     }
 };
 
@@ -91,6 +91,12 @@ TEST(Subsets, AdmissionTests) {
     EXPECT_EQ(showChoices(g.run({a, b, c}, 2, 0)), (std::vector<std::string>{"C/0"}));
     g.counts = {{memberOf({"A", "B"}), 0}};
     EXPECT_EQ(showChoices(g.run({a, b, c}, 4, 0)), (std::vector<std::string>{"AC/0", "BC/0"}));
+
+    // The same in the final phase.
+    Sub12 t;
+    t.seen = {b};
+    EXPECT_EQ(showChoices(t.run({m, c}, 2, 10)), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(showChoices(Sub12{}.run({a, n, c}, 4, 10)), (std::vector<std::string>{"AC", "NC"}));
 
     // admit filters.
     Sub12 adm;
