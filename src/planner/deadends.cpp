@@ -13,6 +13,9 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // Levels with more terms left than this are not judged (the offering cache covers 64 terms).
 constexpr std::int64_t kMostTerms = 48;
+// Nor levels with fewer: the few terms below them are walked faster than the rules are judged,
+// and so near the end of a plan they are seldom dead.
+constexpr std::int64_t kFewestTerms = 3;
 
 }  // namespace
 
@@ -55,7 +58,7 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     const HP& hp = *s.hp;
     if (p.hp != s.hp || p.sem.wsm != s.sem.wsm || p.sem.wyr != s.sem.wyr) return nullptr;
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
-    if (k > kMostTerms) return nullptr;
+    if (k > kMostTerms || k < kFewestTerms) return nullptr;
     // Neither rule can say anything without a commitment to place or a set below its minimum.
     if (s.commitments.empty()) {
         const SetLimits& lims = hp.setlims;

@@ -36,7 +36,8 @@ namespace vt {
 class DeadEnds {
 public:
     // Why no valid plan can lie below the level with these inputs (a short reason), or nullptr
-    // when the rules prove nothing.
+    // when the rules prove nothing. Levels with fewer than three terms left are not judged: the
+    // walk below them is shorter than the rules' fixpoint.
     const char* why(const G12State& s, const G1State& p);
 
     // How many levels each rule proved dead.

@@ -55,6 +55,24 @@ struct FollowOn {
     }
 };
 
+// The catalogue with E offered in its first term only (s1 2024) and four terms at most: with E
+// required, a plan whose first term leaves it out can no longer place it, three terms before its
+// end.
+struct FirstTermE {
+    Catalogue cat;
+    HP hp = cat.hp;
+    Symtree symtab = Nsym();
+    FirstTermE() {
+        Course e = plain("E", 2, [](const std::string& t, std::int64_t y) { return t == "s1" && y == 2024; },
+                         Courses{cat.C});
+        hp.universe = {cat.A, cat.B, cat.C, cat.D, e};
+        for (const Course& c : hp.universe) symtab = incst(c, symtab);
+        symtab = inpst(SS{true, "core", members({"A", "B"})}, symtab);
+        symtab = inpst(SS{true, "extra", members({"C", "D", "E"})}, symtab);
+        hp.duration = 4;
+    }
+};
+
 // Records of the catalogue whose trees hold what the search must get right besides plain terms.
 struct Variants {
     // Three terms at most: B (after A, which only s1 offers) and D (s2 only) both required, so a
@@ -166,6 +184,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     HP wantsAllExtra = cat.hp;
     wantsAllExtra.setlims[1].limlower = 6;
     const Variants v(cat.hp);
+    const FirstTermE firstE;
     struct Case {
         std::string name;
         PlanRunInputs in;
@@ -176,7 +195,8 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"catalogue, debug", inputsOf(cat.hp, cat.symtab, OptionSet{Options::Debug}), {}},
         {"catalogue, prior A", inputsOf(cat.hp, cat.symtab, {}, Courses{cat.A}), {}},
         {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}), {}},
-        {"catalogue, B and D required, three terms", inputsOf(v.short3, cat.symtab, {}, {}, {"B", "D"}), {1, 0}},
+        {"catalogue, B and D required, three terms", inputsOf(v.short3, cat.symtab, {}, {}, {"B", "D"}), {}},
+        {"catalogue, E in the first term only and required", inputsOf(firstE.hp, firstE.symtab, {}, {}, {"E"}), {1, 0}},
         {"catalogue, every extra course asked for", inputsOf(wantsAllExtra, cat.symtab), {0, 1}},
         {"catalogue, empty terms", inputsOf(v.emptyTerms, cat.symtab), {}},
         {"catalogue, empty terms, threshold 4", inputsOf(v.threshold4, cat.symtab), {}},
