@@ -29,8 +29,10 @@ bool matches(const Course& c, const Course& e) {
 
 // Whether an item is met by the list a followed by b; the whole list is built only for a credit
 // rule, once per call, in *whole.
-bool itemMet(const PCitem& item, const Courses& a, const Courses& b, Courses& whole, bool& built) {
-    if (item.isNamed()) return elemC2(item.named(), a, b);
+// aKeys, when given, holds a's keys (TakenKeys of a).
+bool itemMet(const PCitem& item, const Courses& a, const Courses& b, Courses& whole, bool& built,
+             const TakenKeys* aKeys) {
+    if (item.isNamed()) return aKeys ? aKeys->has(item.named()) || elemC(item.named(), b) : elemC2(item.named(), a, b);
     if (b.empty()) return item.rule()(a);
     if (!built) {
         whole.reserve(a.size() + b.size());
@@ -41,9 +43,10 @@ bool itemMet(const PCitem& item, const Courses& a, const Courses& b, Courses& wh
     return item.rule()(whole);
 }
 
-bool itemsMet(const std::vector<PCitem>& items, const Courses& a, const Courses& b, Courses& whole, bool& built) {
+bool itemsMet(const std::vector<PCitem>& items, const Courses& a, const Courses& b, Courses& whole, bool& built,
+              const TakenKeys* aKeys = nullptr) {
     for (const PCitem& i : items)
-        if (!itemMet(i, a, b, whole, built)) return false;
+        if (!itemMet(i, a, b, whole, built, aKeys)) return false;
     return true;
 }
 }  // namespace
@@ -104,12 +107,13 @@ bool eachP(const TakenKeys& keys, const Courses& taken, const std::vector<PC>& p
     return false;
 }
 
-bool eachPC2(const Courses& earlier, const Courses& term, const std::vector<PC>& pcs) {
+bool eachPC2(const Courses& earlier, const Courses& term, const std::vector<PC>& pcs, const TakenKeys* earlierKeys) {
     if (pcs.empty()) return true;
     Courses whole;
     bool built = false;
     for (const PC& pc : pcs)
-        if (itemsMet(pc.pre, earlier, term, whole, built) && itemsMet(pc.comp, earlier, term, whole, built))
+        if (itemsMet(pc.pre, earlier, term, whole, built, earlierKeys) &&
+            itemsMet(pc.comp, earlier, term, whole, built, earlierKeys))
             return true;
     return false;
 }

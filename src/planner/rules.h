@@ -42,8 +42,10 @@ bool eachP(const TakenKeys& keys, const Courses& taken, const std::vector<PC>& p
 // Whether the before-items and co-items of some clause are met by the list (true for no clause).
 bool eachPC(const Courses& taken, const std::vector<PC>& pcs);
 // eachPC over the list earlier followed by term, without building it unless a credit rule asks
-// for the whole list.
-bool eachPC2(const Courses& earlier, const Courses& term, const std::vector<PC>& pcs);
+// for the whole list. earlierKeys, when given, holds earlier's keys (TakenKeys of earlier): its
+// named items are looked up there instead of scanned.
+bool eachPC2(const Courses& earlier, const Courses& term, const std::vector<PC>& pcs,
+             const TakenKeys* earlierKeys = nullptr);
 
 // Priorities.
 CourseSet getset(const CourseOrSet& entry);

@@ -1,5 +1,6 @@
 #include "planner/subsets.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,7 +83,7 @@ struct Env {
         signed char admitted = -1;  // admit, or -1 not yet asked
         bool measured = false;      // the set and group memberships below are filled
         bool mustAtStart = false;   // in the must-do courses at the start
-        bool twin = false;          // an earlier candidate has the same key
+        bool twin = false;          // an earlier candidate has the same key (known from the start)
     };
     mutable std::vector<Known> known;
     mutable std::vector<char> inLimit;  // candidate i, limit l: at i * limits.size() + l
@@ -92,6 +93,16 @@ struct Env {
         known.assign(cands.size(), Known{});
         inLimit.assign(cands.size() * limits.size(), 0);
         inGroup.assign(cands.size() * groupSets.size(), 0);
+        // Twins by one pass over the keys (a key is only ever a plain course's).
+        std::vector<std::uint64_t> keys;
+        for (std::size_t i = 0; i < cands.size(); ++i) {
+            if (!isCourseC(cands[i])) continue;
+            const std::uint32_t k = cands[i]->nameKey;
+            if (keys.size() <= k / 64) keys.resize(k / 64 + 1, 0);
+            const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+            known[i].twin = (keys[k / 64] & bit) != 0;
+            keys[k / 64] |= bit;
+        }
     }
     bool admitted(std::size_t i) const {
         if (known[i].admitted < 0) known[i].admitted = admit(cands[i]) ? 1 : 0;
@@ -111,7 +122,6 @@ struct Env {
             for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
         }
         k.mustAtStart = elemCourse(x, mustdo0);
-        for (std::size_t j = 0; j < i && !k.twin; ++j) k.twin = eqCourse(cands[j], x);
         k.measured = true;
         return k;
     }

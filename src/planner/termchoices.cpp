@@ -14,7 +14,8 @@
 
 namespace vt {
 
-bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known) {
+bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known,
+                 const TakenKeys* planKeys) {
     auto incompatibleWithEarlier = [&](const Course& c) {
         if (incs(c).empty()) return false;
         for (const Course& x : planCourses)
@@ -24,7 +25,7 @@ bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<si
         return false;
     };
     for (const Course& c : term) {
-        if (!eachPC2(planCourses, term, pcs(c))) return false;
+        if (!eachPC2(planCourses, term, pcs(c), planKeys)) return false;
         if (incompatibleWithEarlier(c)) return false;
     }
     if (!term.empty()) {
@@ -180,8 +181,10 @@ struct FinalFill::Inputs {
     Courses mustdo;
     Counts counts;
     std::shared_ptr<LimitRows> rows;
-    // What finalTermOk learns of the plan's courses, for the next alternative.
+    // What finalTermOk learns of the plan's courses, for the next alternative, and their keys
+    // (made with the first alternative).
     mutable std::vector<signed char> planKnown;
+    mutable std::optional<TakenKeys> planKeys;
 
     // Whether the term can be filled at all; the allowance of courses outside mustdo.
     bool open(std::int64_t& allowance) const {
@@ -196,7 +199,8 @@ struct FinalFill::Inputs {
     bool alternative(const Courses& c, Courses& t) const {
         t.assign(commitments->begin(), commitments->end());
         t.insert(t.end(), c.begin(), c.end());
-        return finalTermOk(planCourses, t, &planKnown);
+        if (!planKeys) planKeys.emplace(planCourses);
+        return finalTermOk(planCourses, t, &planKnown, &*planKeys);
     }
 };
 
@@ -207,7 +211,7 @@ FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Cour
                                                 std::make_shared<const Courses>(std::move(commitments)),
                                                 std::move(planCourses), planCredit, std::move(sofars),
                                                 std::move(sofars2), std::move(mustdo), std::move(counts),
-                                                std::move(rows), {}})) {}
+                                                std::move(rows), {}, {}})) {}
 
 Seq<Courses> FinalFill::choices() const {
     return Seq<Courses>::defer([g = in_]() -> Seq<Courses> {

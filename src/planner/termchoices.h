@@ -10,6 +10,7 @@
 #include "core/seq.h"
 #include "planner/coursepath.h"
 #include "planner/coursepool.h"
+#include "planner/rules.h"
 #include "planner/setcount.h"
 #include "planner/studyterms.h"
 #include "planner/subsets.h"
@@ -70,7 +71,8 @@ Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses com
 // (same-term courses included) and no incompatibility either way.
 // A plan checked against many alternatives can keep what the test learns of its courses in known
 // (whether each names incompatibles; filled as they are asked, so nothing is asked that the test
-// would not ask).
-bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known = nullptr);
+// would not ask), and its keys in planKeys (TakenKeys of the plan's courses).
+bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known = nullptr,
+                 const TakenKeys* planKeys = nullptr);
 
 }  // namespace vt

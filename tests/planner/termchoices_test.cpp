@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "fixture.h"
+#include "planner/setcredit.h"
 #include "planner/termchoices.h"
 
 namespace vt {
@@ -151,6 +152,41 @@ TEST(FinalTest, KeptPlanFactsChangeNoAnswer) {
     for (std::size_t i = 0; i < terms.size(); ++i) {
         EXPECT_EQ(outcome(terms[i], nullptr), expected[i]) << i;
         EXPECT_EQ(outcome(terms[i], &known), expected[i]) << i;
+    }
+}
+
+// The plan's courses looked up by key answer as the plan scanned: directly, through a block's
+// basis courses, with co-items in the term and with a credit rule over plan and term.
+TEST(FinalTest, PlanKeysChangeNoAnswer) {
+    auto needing = [](const std::string& name, std::vector<PCitem> pre, std::vector<PCitem> comp = {}) {
+        CourseSpec s;
+        s.name = name;
+        s.pcs = {PC{std::move(pre), std::move(comp)}};
+        return mkCourse(s);
+    };
+    const Course a = course("A"), q = course("Q");
+    const Course blockQ = BlockC("blk", "blk", Lazy<CourseSet>(CourseSet([](const Course&) { return true; })), 2,
+                                 Courses{q}, Lazy<Courses>(Courses{}));
+    CreditRule six = [](const Courses& cs) { return credits(cs) >= 6; };
+    struct Case {
+        Courses plan, term;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {{a}, {needing("P", {Named(a)})}, true},
+        {{a}, {needing("P", {Named(course("Z"))})}, false},
+        {{}, {needing("P", {Named(a)})}, false},                         // A in the same term is not before
+        {{}, {needing("P", {}, {Named(a)}), a}, true},                   // but a co-item may be
+        {{blockQ}, {needing("P", {Named(q)})}, true},                    // a block's basis course counts
+        {{a, q}, {needing("P", {}, {CreditRuled(six)}), course("B")}, true},  // 2+2 before, 2+2 in the term
+        {{a}, {needing("P", {}, {CreditRuled(six)})}, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const TakenKeys keys(c.plan);
+        std::vector<signed char> known;
+        EXPECT_EQ(finalTermOk(c.plan, c.term), c.ok) << i;
+        EXPECT_EQ(finalTermOk(c.plan, c.term, &known, &keys), c.ok) << i;
     }
 }
 
