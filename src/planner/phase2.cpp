@@ -69,11 +69,6 @@ void nextCall(const G12State& cc, const Courses& x, G12State& s) {
     s.commitments = diffCourses(cc.commitments, x);
 }
 
-namespace {
-
-
-}  // namespace
-
 // The values of the term, computed once per call and shared by every node of the level.
 struct G12Term {
     G12StateRef call;
