@@ -54,13 +54,19 @@ namespace {
 constexpr const char* kWhere = "g12plants";
 }  // namespace
 
-void nextCall(const G12State& cc, const Courses& x, G12State& s) {
-    s.hp = cc.hp;
-    s.opts = cc.opts;
+namespace {
+// The lists of the level below the child with the courses x: the prescription, the courses so far
+// and the last term's.
+void nextLists(const G12State& cc, const Courses& x, G12State& s) {
     s.choiceSems = cc.choiceSems.rest();
     s.prior12.assign(cc.prior12.begin(), cc.prior12.end());
     s.prior12.insert(s.prior12.end(), x.begin(), x.end());
     s.lastCourses.assign(x.begin(), x.end());
+}
+// The rest of its inputs but its pool: totals, term and commitments (what can fail).
+void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
+    s.hp = cc.hp;
+    s.opts = cc.opts;
     s.creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
     std::tie(s.xsofars, s.ruleSofars) =
         xsofarsppBoth(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get());
@@ -68,6 +74,12 @@ void nextCall(const G12State& cc, const Courses& x, G12State& s) {
     s.sem = nsy(cc.hp->semseq, cc.sem);
     s.commitments = diffCourses(cc.commitments, x);
 }
+// The inputs of the level below the child with the courses x, all but its course pool.
+void nextCall(const G12State& cc, const Courses& x, G12State& s) {
+    nextLists(cc, x, s);
+    nextTotals(cc, x, s);
+}
+}  // namespace
 
 // The values of the term, computed once per call and shared by every node of the level.
 struct G12Term {
@@ -315,6 +327,40 @@ bool endsValidly(const G12State& s, bool g1Ends) {
     std::vector<std::int64_t> shortfalls;
     if (termProblem(s, fixedOf(s), shortfalls)) return false;
     return g1Ends && !endProblem(s);
+}
+
+ChildEnds::ChildEnds(const G12State& call) : call_(call) {}
+
+void ChildEnds::enter(const Courses& x) {
+    x_ = &x;
+    nextTotals(call_, x, next_);
+}
+
+bool ChildEnds::endsValidly(bool g1Ends) {
+    const Courses& x = *x_;
+    // The term's fixed courses: the follow-ons of x (each course's asked, as fixedOf asks them),
+    // then the prescription's courses for that term.
+    bool fixed = false;
+    for (const Course& c : x) fixed = !nexts(c).empty() || fixed;
+    if (!fixed) {
+        if (prescribes_ < 0) {
+            prescribes_ = 0;
+            for (const Course& t : call_.choiceSems.rest().firstCourses())
+                if (!isNullC(t)) prescribes_ = 1;
+        }
+        fixed = prescribes_ > 0;
+    }
+    if (fixed) {
+        nextLists(call_, x, next_);
+        return vt::endsValidly(next_, g1Ends);
+    }
+    // No fixed courses: the term's checks come down to the partitions' shortfalls (termProblem
+    // with nothing to schedule), then the end's (endProblem).
+    const HP& hp = *call_.hp;
+    const std::vector<std::int64_t> shortfalls = phase::shortfalls(hp.partitions, hp.setlims, next_.xsofars);
+    const std::int64_t missing = checkedSub(hp.totalC, next_.creditSoFar, kWhere);
+    if (missing < phase::sum(shortfalls, kWhere)) return false;
+    return g1Ends && !endProblem(next_);
 }
 
 Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps) {

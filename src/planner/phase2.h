@@ -97,10 +97,7 @@ Seq<Courses> shareChoices(const LevelShare& share);
 bool eachShareChoice(const LevelShare& share, const ChoiceSink& each);
 // The child of a share of children with the courses x, as g12level makes it.
 Plant shareChild(const LevelShare& share, const Courses& x);
-// The inputs of the level below the child of call's level with the courses x, all but its course
-// pool (which the checks of a level that ends the plan do not read). Written into s, whose lists
-// keep their room, so one state can serve every child of a level in turn.
-void nextCall(const G12State& call, const Courses& x, G12State& s);
+
 // Whether the level with these inputs (a primary call whose credit total is reached) is a single
 // end node that passes every check of both phases, so that validation judges one complete plan
 // there, without making the level.
@@ -113,6 +110,26 @@ bool endsValidly(const G12State& s, bool g1Ends);
 Plants freshLevel(const NextLevel& n);
 // The partial plans of that level afresh.
 PPlants freshPartials(const NextLevel& n);
+
+// The checks of the levels below the children of one level, for children whose level below ends
+// the plan: endsValidly of the inputs that level would have (all but its course pool, which those
+// checks do not read), without the lists they do not read either when the term has no fixed
+// courses. One object serves every child in turn, its lists keeping their room.
+class ChildEnds {
+public:
+    explicit ChildEnds(const G12State& call);
+    // The child with the courses x (kept by reference until the next one): the inputs of its level
+    // below that can fail, made now, in the order the level's state is made.
+    void enter(const Courses& x);
+    // endsValidly of the child's level below, given what the primary call's checks say.
+    bool endsValidly(bool g1Ends);
+
+private:
+    const G12State& call_;
+    const Courses* x_ = nullptr;
+    G12State next_;
+    signed char prescribes_ = -1;  // whether the next term prescribes courses, once asked
+};
 
 // The final plan nodes of the study term sem for one path.
 //   secoverse: the courses still available to this phase

@@ -192,15 +192,20 @@ struct Level {
     EndsMemo* memo = nullptr;
 };
 
+// The primary call's judgement (g1EndsPlan), from the memo when it holds that call.
+bool g1EndsMemo(const G1StateRef& g1, EndsMemo& memo) {
+    if (memo.g1 != g1.get()) {
+        memo.g1 = nullptr;
+        memo.ends = g1EndsPlan(*g1);
+        memo.g1 = g1.get();
+    }
+    return memo.ends;
+}
+
 // endsValidly, with the primary call's judgement taken from the memo when it holds that call.
 bool endsValidlyMemo(const G12State& s, const G1StateRef& g1, EndsMemo* memo) {
     if (!memo) return endsValidly(s, *g1);
-    if (memo->g1 != g1.get()) {
-        memo->g1 = nullptr;
-        memo->ends = g1EndsPlan(*g1);
-        memo->g1 = g1.get();
-    }
-    return endsValidly(s, memo->ends);
+    return endsValidly(s, g1EndsMemo(g1, *memo));
 }
 
 std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
@@ -318,8 +323,8 @@ private:
         if (x.empty() || !endsThePlan(g1)) return node(shareChild(share, x));
         pollInterrupt();
         first_ = false;
-        nextCall(*call_, x, scratch_);
-        const bool ends = endsValidlyMemo(scratch_, g1, &memo_);
+        ends_.enter(x);
+        const bool ends = ends_.endsValidly(g1EndsMemo(g1, memo_));
         if (firstNode && load < q_.v->threshold && !ends) return 0;
         if (!ends) return add(0);
         return add(q_.v->hp->valid(planWith(x)) ? 1 : 0);
@@ -373,8 +378,8 @@ private:
     std::int64_t n_ = 0;
     bool first_ = true;
     EndsMemo memo_;
-    // The inputs of a child's level below, filled anew for each child that ends its plan.
-    G12State scratch_;
+    // The end checks of the children that end their plan.
+    ChildEnds ends_{*call_};
     Courses plan_;
     std::size_t sofarSize_ = 0;
     bool planned_ = false;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,23 +158,31 @@ struct EndLevels {
 };
 void expectEndLevelsAsMade(const PlanRunInputs& in, EndLevels& seen) {
     PlanRun run(in);
-    auto walk = [&](auto&& self, const Plants& level) -> void {
+    // call: the inputs of the level, when known (not for the forest's own).
+    auto walk = [&](auto&& self, const Plants& level, const G12State* call) -> void {
+        std::optional<ChildEnds> childEnds;
+        if (call) childEnds.emplace(*call);
         for (const Plant& p : level) {
             if (!isPlant(p) || !p->next) continue;
-            expectSameNodes(levelByShares(p->next->g12.force(), p->next->pps), p->kids);
+            const G12StateRef& below = p->next->g12.force();
+            expectSameNodes(levelByShares(below, p->next->pps), p->kids);
             ++seen.shared;
             const G1StateRef& g1 = p->next->g1.force();
             if (!g1 || g1->creditSoFar < g1->hp->totalC) {
-                self(self, p->kids);
+                self(self, p->kids, below.get());
                 continue;
             }
-            Plants made = g12level(p->next->g12.force(), p->next->pps);
+            Plants made = g12level(below, p->next->pps);
             const bool ends = !made.isEmpty() && made.tail().isEmpty() && isEndPlant(made.head());
-            EXPECT_EQ(endsValidly(*p->next->g12.force(), *g1), ends) << testing::courseNames(p->courses);
+            EXPECT_EQ(endsValidly(*below, *g1), ends) << testing::courseNames(p->courses);
+            if (childEnds) {
+                childEnds->enter(p->courses);
+                EXPECT_EQ(childEnds->endsValidly(g1EndsPlan(*g1)), ends) << testing::courseNames(p->courses);
+            }
             ++(ends ? seen.ending : seen.bad);
         }
     };
-    walk(walk, run.phase2Plants());
+    walk(walk, run.phase2Plants(), nullptr);
 }
 
 TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
