@@ -51,10 +51,9 @@ bool setsCovered(const std::vector<CourseSet>& sets, const Courses& courses) {
 }
 
 namespace {
-constexpr const char* kWhere = "g12plants";
-}  // namespace
 
-namespace {
+constexpr const char* kWhere = "g12plants";
+
 // The lists of the level below the child with the courses x: the prescription, the courses so far
 // and the last term's.
 void nextLists(const G12State& cc, const Courses& x, G12State& s) {
@@ -229,6 +228,14 @@ Fixed fixedOf(const G12State& c) {
     return f;
 }
 
+// Whether the credit still missing cannot make up the partitions' shortfalls (filled in).
+bool partitionsShort(const G12State& c, std::vector<std::int64_t>& shortfalls) {
+    const HP& hp = *c.hp;
+    shortfalls = phase::shortfalls(hp.partitions, hp.setlims, c.xsofars);
+    const std::int64_t missing = checkedSub(hp.totalC, c.creditSoFar, kWhere);
+    return missing < phase::sum(shortfalls, kWhere);
+}
+
 // The checks of the whole term: the reason of the single bad node they make, if any, and the
 // partitions' shortfalls.
 std::optional<std::string> termProblem(const G12State& c, const Fixed& f, std::vector<std::int64_t>& shortfalls) {
@@ -238,9 +245,7 @@ std::optional<std::string> termProblem(const G12State& c, const Fixed& f, std::v
     for (const Course& u : f.uchoice)
         if (elemCourse(u, c.prior12) || !xnextok(u, hp.setlims, c.xsofars) || !eachP(c.prior12, pcs(u)))
             return g12reason::kInadmissible;
-    shortfalls = phase::shortfalls(hp.partitions, hp.setlims, c.xsofars);
-    std::int64_t missing = checkedSub(hp.totalC, c.creditSoFar, kWhere);
-    if (missing < phase::sum(shortfalls, kWhere)) return g12reason::kPartitions + showIntList(shortfalls);
+    if (partitionsShort(c, shortfalls)) return g12reason::kPartitions + showIntList(shortfalls);
     return std::nullopt;
 }
 
@@ -356,10 +361,8 @@ bool ChildEnds::endsValidly(bool g1Ends) {
     }
     // No fixed courses: the term's checks come down to the partitions' shortfalls (termProblem
     // with nothing to schedule), then the end's (endProblem).
-    const HP& hp = *call_.hp;
-    const std::vector<std::int64_t> shortfalls = phase::shortfalls(hp.partitions, hp.setlims, next_.xsofars);
-    const std::int64_t missing = checkedSub(hp.totalC, next_.creditSoFar, kWhere);
-    if (missing < phase::sum(shortfalls, kWhere)) return false;
+    std::vector<std::int64_t> shortfalls;
+    if (partitionsShort(next_, shortfalls)) return false;
     return g1Ends && !endProblem(next_);
 }
 

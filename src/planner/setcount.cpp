@@ -50,10 +50,10 @@ Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs)
 
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
                                         const Courses& cs, const Courses& commitments, LimitRows* rows) {
+    if (cs.empty()) return {totals, ruleTotals};
     std::vector<char> gone(cs.size(), 0);
     markFirstCopies(cs, commitments, gone);
     const bool ruleAdds = std::find(gone.begin(), gone.end(), 0) != gone.end();
-    if (cs.empty()) return {totals, ruleTotals};
     // As xsofarspp twice: each list cut to the limits when it takes a course, sums in the same order.
     const std::size_t n = std::min(totals.size(), lims.size());
     const std::size_t nr = std::min(ruleTotals.size(), lims.size());
