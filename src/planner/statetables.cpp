@@ -22,6 +22,15 @@ void writeNum(std::string& key, std::int64_t v) {
     key.push_back(static_cast<char>(u));
 }
 
+// Words as their eight bytes each, least significant first, in one append.
+void writeWords(std::string& key, const std::vector<std::uint64_t>& words) {
+    const std::size_t at = key.size();
+    key.resize(at + 8 * words.size());
+    char* out = key.data() + at;
+    for (std::uint64_t w : words)
+        for (int b = 0; b < 8; ++b) *out++ = static_cast<char>((w >> (8 * b)) & 0xff);
+}
+
 void writeNums(std::string& key, const std::vector<std::int64_t>& xs) {
     writeNum(key, static_cast<std::int64_t>(xs.size()));
     for (std::int64_t x : xs) writeNum(key, x);
@@ -51,8 +60,7 @@ bool StateTables::addToSet(const Course& c, bool repeats) {
 void StateTables::endSet(std::string& key) const {
     // Indices are given once and kept, so the words of a set do not depend on when it is written.
     writeNum(key, static_cast<std::int64_t>(bits_.size()));
-    for (std::uint64_t w : bits_)
-        for (int b = 0; b < 8; ++b) key.push_back(static_cast<char>((w >> (8 * b)) & 0xff));
+    writeWords(key, bits_);
 }
 
 bool StateTables::writeSet(std::string& key, const Courses& cs, bool repeats) {
@@ -72,8 +80,7 @@ void StateTables::writePool(std::string& key, const CoursePool& pool) {
     writeNum(key, static_cast<std::int64_t>(n));
     const std::vector<std::uint64_t>& words = pool.goneWords();
     writeNum(key, static_cast<std::int64_t>(words.size()));
-    for (std::uint64_t w : words)
-        for (int b = 0; b < 8; ++b) key.push_back(static_cast<char>((w >> (8 * b)) & 0xff));
+    writeWords(key, words);
 }
 
 bool StateTables::writeNexts(std::string& key, const Courses& cs) {

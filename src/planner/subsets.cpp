@@ -142,28 +142,35 @@ Courses chosenOf(const Env& env, const AddedRef& added) {
     return out;
 }
 
-// Whether c is among the courses seen before the choice or chosen since: the frame's chain, or in
-// a pushed walk the list it keeps (past the courses it started with).
-bool isSeen(const Env& env, const Frame& f, const Courses* pushed, const Course& c) {
+// Whether c is among the courses seen before the choice or chosen since (in the frame's chain).
+bool isSeen(const Env& env, const Frame& f, const Course& c) {
     if (!isCourseC(c)) return false;
-    if (pushed) {
-        for (std::size_t k = env.chosen0.size(); k < pushed->size(); ++k)
-            if (eqCourse((*pushed)[k], c)) return true;
-    } else {
-        for (const Added* a = f.added.get(); a; a = a->next.get())
-            if (eqCourse(a->c, c)) return true;
-    }
+    for (const Added* a = f.added.get(); a; a = a->next.get())
+        if (eqCourse(a->c, c)) return true;
     return elemCourse(c, env.seen);
 }
 
-// Whether counting x keeps every group below two. The checks are made before anything is copied:
-// most inclusions the walk tries fail them.
-bool countAllows(const Env& env, const Counts& counts, std::size_t i) {
-    for (std::size_t k = 0; k < counts.size(); ++k)
-        if (env.inGroupAt(i, k) && checkedAdd(counts[k].second, 1, "mutex'") >= 2) return false;
-    for (std::size_t k = 0; k < counts.size(); ++k)
-        if (!env.inGroupAt(i, k) && counts[k].second >= 2) return false;
+// The same in a pushed walk: chosen since are those of its list past the starting courses.
+bool isSeenPushed(const Env& env, const Courses& chosen, const Course& c) {
+    if (!isCourseC(c)) return false;
+    for (std::size_t k = env.chosen0.size(); k < chosen.size(); ++k)
+        if (eqCourse(chosen[k], c)) return true;
+    return elemCourse(c, env.seen);
+}
+
+// Whether counting x keeps every group below two (count(k): group k's counter). The checks are
+// made before anything is copied: most inclusions the walk tries fail them.
+template <class CountOf>
+bool countAllowsBy(const Env& env, std::size_t groups, CountOf count, std::size_t i) {
+    for (std::size_t k = 0; k < groups; ++k)
+        if (env.inGroupAt(i, k) && checkedAdd(count(k), 1, "mutex'") >= 2) return false;
+    for (std::size_t k = 0; k < groups; ++k)
+        if (!env.inGroupAt(i, k) && count(k) >= 2) return false;
     return true;
+}
+
+bool countAllows(const Env& env, const Counts& counts, std::size_t i) {
+    return countAllowsBy(env, counts.size(), [&counts](std::size_t k) { return counts[k].second; }, i);
 }
 
 // With x counted (countAllows said it may be): the new counters, the same ones when no group
@@ -225,14 +232,45 @@ Reach reachable(const Env& env, const Sofars& s2, std::size_t i, bool inMust, st
     return fails ? Reach::No : Reach::Yes;
 }
 
+// The exact fill's checks of x against the totals s2 and the allowance: every maximum kept with x
+// counted (unless a must-do course) and every minimum still reachable with what is left (left:
+// the allowance with x counted).
+bool exactAllows(const Env& env, const Sofars& s2, std::size_t i, bool inMust, std::int64_t allowance,
+                 const char* context, std::int64_t& left) {
+    left = allowance;
+    if (!inMust) left = checkedSub(allowance, credit(env.cands[i]), context);
+    const std::size_t n = limited(env, s2);
+    // Both checks in one pass while no sum leaves the range (then the order of the checks cannot
+    // change the answer); otherwise they run as below, so the same sum fails first.
+    switch (reachable(env, s2, i, inMust, left)) {
+        case Reach::No:
+            return false;
+        case Reach::Yes:
+            return true;
+        case Reach::Unsure:
+            break;
+    }
+    if (inMust) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (s2[k] > env.limits[k].limupper) return false;
+    } else if (!within(env, s2, i, context)) {
+        return false;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int64_t s = inMust ? s2[k] : totalWith(env, s2, i, k);
+        if (checkedAdd(s, left, context) < env.limits[k].limlower) return false;
+    }
+    return true;
+}
+
 // The inclusion branch of candidate x from frame f, or nothing when x is not admitted. Every check
-// is made before the branch's frame is built. pushed: a pushed walk's list of chosen courses.
-std::optional<Frame> include(const Env& env, const Frame& f, const Courses* pushed = nullptr) {
+// is made before the branch's frame is built.
+std::optional<Frame> include(const Env& env, const Frame& f) {
     const std::size_t i = f.idx;
     const Course& x = env.cands[i];
     if (!env.admitted(i)) return std::nullopt;
     for (const Course& nv : nevers(x))
-        if (isSeen(env, f, pushed, nv)) return std::nullopt;
+        if (isSeen(env, f, nv)) return std::nullopt;
     const Env::Known& known = env.measure(i);
     if (!countAllows(env, *f.counts, i)) return std::nullopt;
     // The must-do courses lose only courses chosen before x; unless one of them has x's key, x is
@@ -244,29 +282,7 @@ std::optional<Frame> include(const Env& env, const Frame& f, const Courses* push
         if (!within(env, *f.sofars, i, context)) return std::nullopt;
         if (!inMust && !within(env, *f.sofars2, i, context)) return std::nullopt;
     } else {
-        // Maxima with x counted (unless a must-do course), minima reachable with what is left.
-        if (!inMust) left = checkedSub(f.allowance, credit(x), context);
-        const Sofars& s2 = *f.sofars2;
-        const std::size_t n = limited(env, s2);
-        // Both checks in one pass while no sum leaves the range (then the order of the checks
-        // cannot change the answer); otherwise they run as below, so the same sum fails first.
-        switch (reachable(env, s2, i, inMust, left)) {
-            case Reach::No:
-                return std::nullopt;
-            case Reach::Yes:
-                break;
-            case Reach::Unsure:
-                if (inMust) {
-                    for (std::size_t k = 0; k < n; ++k)
-                        if (s2[k] > env.limits[k].limupper) return std::nullopt;
-                } else if (!within(env, s2, i, context)) {
-                    return std::nullopt;
-                }
-                for (std::size_t k = 0; k < n; ++k) {
-                    std::int64_t s = inMust ? s2[k] : totalWith(env, s2, i, k);
-                    if (checkedAdd(s, left, context) < env.limits[k].limlower) return std::nullopt;
-                }
-        }
+        if (!exactAllows(env, *f.sofars2, i, inMust, f.allowance, context, left)) return std::nullopt;
     }
     Frame g;
     g.counts = countWith(env, f.counts, i);
@@ -333,21 +349,117 @@ Seq<T> walk(EnvRef env, std::optional<Frame> current, Stack stack, Emit emit) {
     }));
 }
 
-// The same walk for the exact fills, each choice pushed to each as it is found (chosen: the
-// courses chosen so far, after the starting ones); false once each asks to stop.
-bool pushExact(const Env& env, Frame f, Courses& chosen, const ChoiceSink& each) {
-    const std::size_t n = env.cands.size();
-    for (;;) {
-        pollInterrupt();
-        if (f.load == 0) return each(chosen);
-        if (f.idx == n || f.load < 0) return true;
-        if (std::optional<Frame> inc = include(env, f, &chosen)) {
-            chosen.push_back(env.cands[f.idx]);
-            const bool go = pushExact(env, std::move(*inc), chosen, each);
-            chosen.pop_back();
-            if (!go) return false;
+// The pushed walk of the exact fills keeps one state of what a frame holds, changed in place on
+// the way down and restored on the way back, so trying an inclusion allocates nothing.
+struct Live {
+    Courses& chosen;                   // the starting courses, then those chosen since
+    std::vector<std::int64_t> counts;  // the groups' counters
+    Sofars sofars2;
+    std::vector<char> mustGone;        // which must-do courses of the start were chosen since
+    std::int64_t load = 0;
+    std::int64_t allowance = 0;
+    // Whether no sum of the checks can leave the range (see plainAllows), and the limit whose
+    // check failed last.
+    bool plain = false;
+    std::size_t hint = 0;
+};
+
+// Magnitudes up to this, added up over at most kFewCands candidates, stay far inside the range.
+constexpr std::int64_t kSmall = std::int64_t{1} << 52;
+constexpr std::size_t kFewCands = 1024;
+
+// Whether every sum the exact fill's checks can make stays in the range: the candidates' credits,
+// the starting totals, the minima and the allowance small, and not too many candidates.
+bool plainFill(const Env& env, const Sofars& sofars2, std::int64_t allowance) {
+    auto small = [](std::int64_t v) { return v >= -kSmall && v <= kSmall; };
+    if (env.cands.size() > kFewCands || !small(allowance)) return false;
+    for (const Course& c : env.cands)
+        if (credit(c) < 0 || credit(c) > kSmall) return false;
+    for (std::size_t k = 0, n = limited(env, sofars2); k < n; ++k)
+        if (!small(sofars2[k]) || !small(env.limits[k].limlower)) return false;
+    return true;
+}
+
+// exactAllows of a plain fill: with no sum leaving the range the checks' order cannot change the
+// answer, so the limit that failed last, which usually fails for the next candidate too, is
+// asked first.
+bool plainAllows(const Env& env, Live& s, std::size_t i, bool inMust, std::int64_t& left) {
+    const std::int64_t c = credit(env.cands[i]);
+    left = inMust ? s.allowance : s.allowance - c;
+    auto fails = [&](std::size_t k) {
+        const std::int64_t t = !inMust && env.inLimitAt(i, k) ? s.sofars2[k] + c : s.sofars2[k];
+        return t > env.limits[k].limupper || t + left < env.limits[k].limlower;
+    };
+    const std::size_t n = limited(env, s.sofars2);
+    if (s.hint < n && fails(s.hint)) return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (k != s.hint && fails(k)) {
+            s.hint = k;
+            return false;
         }
-        ++f.idx;
+    return true;
+}
+
+// The first must-do course of the start with x's key not chosen since, or the end.
+std::size_t mustAt(const Env& env, const Live& s, const Course& x) {
+    std::size_t j = 0;
+    while (j < env.mustdo0.size() && (s.mustGone[j] || !eqCourse(env.mustdo0[j], x))) ++j;
+    return j;
+}
+
+// The pushed walk from candidate idx on, each choice handed to each as it is found; false once
+// each asks to stop. The checks are include's, in its order, so the same sum fails first.
+bool pushExact(const Env& env, Live& s, std::size_t idx, const ChoiceSink& each) {
+    const std::size_t n = env.cands.size();
+    const std::size_t groups = s.counts.size();
+    const auto countOf = [&s](std::size_t k) { return s.counts[k]; };
+    for (;; ++idx) {
+        pollInterrupt();
+        if (s.load == 0) return each(s.chosen);
+        if (idx == n || s.load < 0) return true;
+        const Course& x = env.cands[idx];
+        if (!env.admitted(idx)) continue;
+        bool never = false;
+        for (const Course& nv : nevers(x))
+            if ((never = isSeenPushed(env, s.chosen, nv))) break;
+        if (never) continue;
+        const Env::Known& known = env.measure(idx);
+        if (!countAllowsBy(env, groups, countOf, idx)) continue;
+        // A course whose key no must-do course of the start has is never one; else the first of
+        // them not chosen since is the one x would take.
+        const std::size_t must = known.mustAtStart ? mustAt(env, s, x) : env.mustdo0.size();
+        const bool inMust = must < env.mustdo0.size();
+        std::int64_t left = 0;
+        if (!(s.plain ? plainAllows(env, s, idx, inMust, left)
+                      : exactAllows(env, s.sofars2, idx, inMust, s.allowance, "csub12", left)))
+            continue;
+        const std::int64_t load = checkedSub(s.load, credit(x), "csub12");
+
+        // Down: x counted everywhere it counts.
+        const std::int64_t c = credit(x);
+        const std::size_t limits = limited(env, s.sofars2);
+        for (std::size_t k = 0; k < groups; ++k)
+            if (env.inGroupAt(idx, k)) ++s.counts[k];
+        if (inMust) s.mustGone[must] = 1;
+        else
+            for (std::size_t k = 0; k < limits; ++k)
+                if (env.inLimitAt(idx, k)) s.sofars2[k] += c;
+        const std::int64_t allowance = s.allowance, before = s.load;
+        s.allowance = left;
+        s.load = load;
+        s.chosen.push_back(x);
+        const bool go = pushExact(env, s, idx + 1, each);
+        // Back: as it was.
+        s.chosen.pop_back();
+        s.load = before;
+        s.allowance = allowance;
+        if (inMust) s.mustGone[must] = 0;
+        else
+            for (std::size_t k = 0; k < limits; ++k)
+                if (env.inLimitAt(idx, k)) s.sofars2[k] -= c;
+        for (std::size_t k = 0; k < groups; ++k)
+            if (env.inGroupAt(idx, k)) --s.counts[k];
+        if (!go) return false;
     }
 }
 
@@ -416,8 +528,11 @@ bool csub12Each(Courses chosen, Courses seen, Counts counts, SetLimits limits, S
                 std::shared_ptr<LimitRows> rows, const ChoiceSink& each) {
     EnvRef env = makeEnv(true, chosen, std::move(seen), counts, std::move(limits), mustdo, std::move(admit),
                          std::move(cands), 0, std::move(rows));
-    Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
-    return pushExact(*env, std::move(f), chosen, each);
+    Live s{chosen, {}, std::move(sofars2), std::vector<char>(mustdo.size(), 0), load, allowance};
+    s.counts.reserve(counts.size());
+    for (const MutexCount& m : counts) s.counts.push_back(m.second);
+    s.plain = plainFill(*env, s.sofars2, allowance);
+    return pushExact(*env, s, 0, each);
 }
 
 }  // namespace vt

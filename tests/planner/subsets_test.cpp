@@ -127,6 +127,12 @@ TEST(Subsets, SetLimitsAndMustDo) {
     EXPECT_EQ(showChoices(t.run({a, b}, 2, 0)), (std::vector<std::string>{"A"}));
     EXPECT_EQ(showChoices(t.run({b, a}, 4, 0)), std::vector<std::string>{});
     EXPECT_EQ(showChoices(t.run({b, a}, 4, 2)), (std::vector<std::string>{"BA"}));
+    // Two minima that fail in turn for consecutive candidates (C, D and B block one, A the other):
+    // only the fill that reaches both is left.
+    Sub12 m;
+    m.limits = {limit("a", {"A"}, 2, 100), limit("b", {"B"}, 2, 100)};
+    m.sofars2 = {0, 0};
+    EXPECT_EQ(showChoices(m.run({course("C"), a, course("D"), b}, 4, 4)), (std::vector<std::string>{"AB"}));
     // No limits: a course heavier than the allowance is admitted; the allowance goes negative.
     EXPECT_EQ(showChoices(Sub12{}.run({course("H", 6)}, 6, 1)), (std::vector<std::string>{"H"}));
     // A NULL pseudo-course is never taken for a must-do course.
