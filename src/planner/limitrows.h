@@ -42,18 +42,36 @@ public:
         const Course* c_;
     };
     // The row of c, valid until the row of a record not met before is asked for.
-    Row rowOf(const Course& c) {
-        bool added = false;
-        const std::size_t n = index_.numberOf(c.get(), &added);
-        if (added) cells_.resize(cells_.size() + width_, -1);
-        return Row(this, n * width_, &c);
+    Row rowOf(const Course& c) { return Row(this, numberOf(c) * width_, &c); }
+    // Every limit's answer for c, 1 or 0, at out[0] to out[k - 1] for the k limits: the tests not
+    // asked yet are asked in order, once per record.
+    void answersOf(const Course& c, char* out) {
+        const std::size_t n = numberOf(c);
+        if (!whole_[n]) {
+            Row r(this, n * width_, &c);
+            for (std::size_t k = 0; k < width_; ++k) r.in(k);
+            whole_[n] = 1;
+        }
+        const signed char* row = cells_.data() + n * width_;
+        for (std::size_t k = 0; k < width_; ++k) out[k] = static_cast<char>(row[k]);
     }
 
 private:
+    std::size_t numberOf(const Course& c) {
+        bool added = false;
+        const std::size_t n = index_.numberOf(c.get(), &added);
+        if (added) {
+            cells_.resize(cells_.size() + width_, -1);
+            whole_.push_back(0);
+        }
+        return n;
+    }
+
     HPRef hp_;
     std::size_t width_;
     RecordIndex index_;
     std::vector<signed char> cells_;  // record number * width + limit: -1 not asked yet
+    std::vector<char> whole_;         // record number: every limit asked
 };
 
 }  // namespace vt

@@ -70,6 +70,7 @@ void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
     std::tie(s.xsofars, s.ruleSofars) =
         xsofarsppBoth(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get());
     s.rows = cc.rows;
+    s.offers = cc.offers;
     s.sem = nsy(cc.hp->semseq, cc.sem);
     s.commitments = diffCourses(cc.commitments, x);
 }
@@ -265,7 +266,7 @@ G12TermRef termOf(const G12StateRef& call, std::optional<std::string>& bad) {
     term->shortfalls = std::move(shortfalls);
     term->cands = lazy([call, nextsDue = term->nextsDue]() {
         const G12State& cc = *call;
-        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12);
+        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get());
     });
     return term;
 }
@@ -406,6 +407,7 @@ Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceS
     call->sem = std::move(sem);
     call->commitments = std::move(commitments);
     call->rows = std::make_shared<LimitRows>(call->hp);
+    call->offers = std::make_shared<OfferMemo>();
     return g12level(std::move(call), std::move(pps));
 }
 

@@ -52,8 +52,10 @@ struct G12State {
     Sofars ruleSofars;
     When sem;
     Courses commitments;
-    // The run's set memberships, shared down the tree (not an input: it only remembers answers).
+    // The run's set memberships and offerings, shared down the tree (not inputs: they only
+    // remember answers).
     std::shared_ptr<LimitRows> rows;
+    std::shared_ptr<OfferMemo> offers;
 };
 using G12StateRef = std::shared_ptr<const G12State>;
 

@@ -32,6 +32,13 @@ bool offered(const HP& hp, const Course& c, const When& w) {
     return cftimeGE(hp.semseq, w.wsm, w.wyr, c->cfy) && cstimeLE(hp.semseq, c->csy, w.wsm, w.wyr);
 }
 
+std::vector<signed char>& OfferMemo::answersFor(const std::shared_ptr<const Courses>& pool, const When& term) {
+    for (Table& t : tables_)
+        if (t.pool == pool && t.term == term) return t.answers;
+    tables_.push_back(Table{pool, term, std::vector<signed char>(pool->size(), -1)});
+    return tables_.back().answers;
+}
+
 Courses courses(const HP& hp, const Courses& xs, const When& w) {
     Courses out;
     for (const Course& c : xs)

@@ -116,8 +116,7 @@ struct Env {
         const std::size_t groups = groupSets.size();
         for (std::size_t g = 0; g < groups; ++g) inGroup[i * groups + g] = groupSets[g](x) ? 1 : 0;
         if (rows) {
-            LimitRows::Row row = rows->rowOf(x);
-            for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = row.in(l) ? 1 : 0;
+            rows->answersOf(x, inLimit.data() + i * limits.size());
         } else {
             for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
         }

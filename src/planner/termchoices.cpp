@@ -61,14 +61,23 @@ Courses termCandidates(const HP& hp, const Courses& available, const When& term,
 }
 
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
-                       const Courses& planCourses) {
+                       const Courses& planCourses, OfferMemo* offers) {
     const Courses& all = pool.all();
     std::vector<char> gone = pool.gone();
     markFirstCopies(all, excluded, gone);
     const TakenKeys planKeys(planCourses);
+    std::vector<signed char>* known = offers ? &offers->answersFor(pool.base(), term) : nullptr;
     Courses out;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (!gone[i] && candidate(hp, all[i], term, planKeys, planCourses)) out.push_back(all[i]);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (gone[i]) continue;
+        if (!known) {
+            if (candidate(hp, all[i], term, planKeys, planCourses)) out.push_back(all[i]);
+            continue;
+        }
+        pollInterrupt();
+        if (OfferMemo::offeredIn(hp, *known, all, i, term) && eachP(planKeys, planCourses, pcs(all[i])))
+            out.push_back(all[i]);
+    }
     return out;
 }
 

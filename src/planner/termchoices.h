@@ -31,9 +31,9 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
 // pool order.
 Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses);
 // The same over what remains of the pool without the first copy of each excluded course (diffCourses), without
-// building that shorter pool first.
+// building that shorter pool first. offers: the run's memo of the pool's offerings, if it keeps one.
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
-                       const Courses& planCourses);
+                       const Courses& planCourses, OfferMemo* offers = nullptr);
 
 // The second phase's alternatives of one term over candidates the caller computed (termCandidates;
 // the same for every node of a level), asked for only when the term can be filled at all:
