@@ -137,19 +137,32 @@ bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& 
     writeNums(key, s.ruleSofars);
     if (!writeTerm(key, seq, s.sem)) return false;
     if (!writeSet(key, s.commitments, false)) return false;
-    // The primary call behind the partial plans.
-    if (!writeSet(key, p->prioverse, false)) return false;
-    writeNum(key, p->secAllowance);
-    writeNum(key, static_cast<std::int64_t>(p->choiceSems.position()));
-    if (!writeMultiset(key, p->prior1)) return false;
-    if (!writeNexts(key, p->lastCourses)) return false;
-    writeNum(key, p->creditSoFar);
-    writeNums(key, p->xsofars);
-    writeNums(key, p->ruleSofars);
-    if (!writeTerm(key, seq, p->sem)) return false;
-    writeNum(key, p->semsLeft);
-    if (!writeSet(key, p->gen1Commitments, false)) return false;
-    writeNum(key, p->commitCredit);
+    // The primary call behind the partial plans: the siblings that complete one partial plan
+    // share it, so its part is written once for them.
+    if (p != lastPrimary_) {
+        lastPrimary_ = nullptr;
+        primaryKey_.clear();
+        primaryKeyed_ = writePrimary(primaryKey_, *p, seq);
+        lastPrimary_ = p;
+    }
+    if (!primaryKeyed_) return false;
+    key += primaryKey_;
+    return true;
+}
+
+bool StateTables::writePrimary(std::string& key, const G1State& p, const TermNames& seq) {
+    if (!writeSet(key, p.prioverse, false)) return false;
+    writeNum(key, p.secAllowance);
+    writeNum(key, static_cast<std::int64_t>(p.choiceSems.position()));
+    if (!writeMultiset(key, p.prior1)) return false;
+    if (!writeNexts(key, p.lastCourses)) return false;
+    writeNum(key, p.creditSoFar);
+    writeNums(key, p.xsofars);
+    writeNums(key, p.ruleSofars);
+    if (!writeTerm(key, seq, p.sem)) return false;
+    writeNum(key, p.semsLeft);
+    if (!writeSet(key, p.gen1Commitments, false)) return false;
+    writeNum(key, p.commitCredit);
     return true;
 }
 

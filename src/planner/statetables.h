@@ -83,6 +83,8 @@ public:
     static constexpr std::size_t kDefaultByteLimit = std::size_t{192} << 20;
 
 private:
+    // The primary call's part of a key; false when the call has no key.
+    bool writePrimary(std::string& key, const G1State& p, const TermNames& seq);
     // A list as the set of its records (repeats allowed only when asked); false for a placeholder
     // of unspecified credit, or a repeat when not allowed.
     bool writeSet(std::string& key, const Courses& cs, bool repeats);
@@ -107,6 +109,11 @@ private:
     std::vector<std::uint64_t> bits_;
     std::vector<std::shared_ptr<const Courses>> pools_;
     std::vector<std::int64_t> credits_;
+    // The primary call whose part of a key was written last (kept alive, so its address is never
+    // another call's), that part, and whether it has one.
+    G1StateRef lastPrimary_;
+    std::string primaryKey_;
+    bool primaryKeyed_ = false;
     std::size_t bytes_ = 0;
     std::size_t limit_;
     mutable std::size_t hits_ = 0;
