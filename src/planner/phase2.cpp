@@ -67,8 +67,8 @@ void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
     s.hp = cc.hp;
     s.opts = cc.opts;
     s.creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
-    std::tie(s.xsofars, s.ruleSofars) =
-        xsofarsppBoth(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get());
+    xsofarsppBothInto(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get(), s.xsofars,
+                      s.ruleSofars);
     s.rows = cc.rows;
     s.offers = cc.offers;
     s.sem = nsy(cc.hp->semseq, cc.sem);

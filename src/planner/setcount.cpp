@@ -48,31 +48,47 @@ Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs)
     return out;
 }
 
-std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
-                                        const Courses& cs, const Courses& commitments, LimitRows* rows) {
-    if (cs.empty()) return {totals, ruleTotals};
-    std::vector<char> gone(cs.size(), 0);
-    markFirstCopies(cs, commitments, gone);
-    const bool ruleAdds = std::find(gone.begin(), gone.end(), 0) != gone.end();
+void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs,
+                       const Courses& commitments, LimitRows* rows, Sofars& out, Sofars& rout) {
+    if (cs.empty()) {
+        out.assign(totals.begin(), totals.end());
+        rout.assign(ruleTotals.begin(), ruleTotals.end());
+        return;
+    }
+    // Which courses the commitments account for (none without commitments, most terms).
+    std::vector<char> gone;
+    if (!commitments.empty()) {
+        gone.assign(cs.size(), 0);
+        markFirstCopies(cs, commitments, gone);
+    }
+    auto isGone = [&gone](std::size_t i) { return !gone.empty() && gone[i]; };
+    const bool ruleAdds = gone.empty() || std::find(gone.begin(), gone.end(), 0) != gone.end();
     // As xsofarspp twice: each list cut to the limits when it takes a course, sums in the same order.
     const std::size_t n = std::min(totals.size(), lims.size());
     const std::size_t nr = std::min(ruleTotals.size(), lims.size());
-    Sofars out(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
-    Sofars rout = ruleAdds ? Sofars(ruleTotals.begin(), ruleTotals.begin() + static_cast<std::ptrdiff_t>(nr))
-                           : ruleTotals;
+    out.assign(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
+    if (ruleAdds) rout.assign(ruleTotals.begin(), ruleTotals.begin() + static_cast<std::ptrdiff_t>(nr));
+    else rout.assign(ruleTotals.begin(), ruleTotals.end());
     if (rows && !rows->answersFor(lims)) rows = nullptr;
     for (std::size_t i = cs.size(); i-- > 0;) {
         const Course& c = cs[i];
-        const std::size_t upto = gone[i] ? n : std::max(n, nr);
+        const std::size_t upto = isGone(i) ? n : std::max(n, nr);
         std::optional<LimitRows::Row> row;
         if (rows) row = rows->rowOf(c);
         for (std::size_t k = 0; k < upto; ++k) {
             if (!(row ? row->in(k) : lims[k].limset(c))) continue;
             if (k < n) out[k] = checkedAdd(out[k], credit(c), "xsofars'");
-            if (!gone[i] && k < nr) rout[k] = checkedAdd(rout[k], credit(c), "xsofars'");
+            if (!isGone(i) && k < nr) rout[k] = checkedAdd(rout[k], credit(c), "xsofars'");
         }
     }
-    return {std::move(out), std::move(rout)};
+}
+
+std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
+                                        const Courses& cs, const Courses& commitments, LimitRows* rows) {
+    if (cs.empty()) return {totals, ruleTotals};
+    std::pair<Sofars, Sofars> both;
+    xsofarsppBothInto(totals, ruleTotals, lims, cs, commitments, rows, both.first, both.second);
+    return both;
 }
 
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals) {

@@ -33,6 +33,10 @@ Sofars xsofarspp(const Sofars& totals, const SetLimits& lims, const Courses& cs)
 // commitments)).
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
                                         const Courses& cs, const Courses& commitments, LimitRows* rows = nullptr);
+// The same into out and ruleOut (neither may be an input), whose room is kept: for callers that
+// total many terms in turn.
+void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs,
+                       const Courses& commitments, LimitRows* rows, Sofars& out, Sofars& ruleOut);
 
 // (every minimum reached, every maximum kept)
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals);
