@@ -14,8 +14,35 @@
 
 namespace vt {
 
-bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known,
-                 const TakenKeys* planKeys) {
+bool PlanFacts::has(const Course& c) const {
+    if (!isCourseC(c)) return false;
+    const std::uint32_t k = c->nameKey;
+    return k / 64 < keys_.size() && ((keys_[k / 64] >> (k % 64)) & 1u);
+}
+
+bool PlanFacts::clashes(const Courses& term) const {
+    for (const Course& t : term) {
+        if (isBlockC(t)) {
+            for (const Course& e : t->exempts)
+                if (has(e)) return true;
+        } else if (has(t)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlanFacts::add(const Courses& incompatibles) {
+    for (const Course& y : incompatibles) {
+        if (!isCourseC(y)) continue;
+        const std::uint32_t k = y->nameKey;
+        if (keys_.size() <= k / 64) keys_.resize(k / 64 + 1, 0);
+        keys_[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+    ++read_;
+}
+
+bool finalTermOk(const Courses& planCourses, const Courses& term, PlanFacts* facts, const TakenKeys* planKeys) {
     auto incompatibleWithEarlier = [&](const Course& c) {
         if (incs(c).empty()) return false;
         for (const Course& x : planCourses)
@@ -29,13 +56,17 @@ bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<si
         if (incompatibleWithEarlier(c)) return false;
     }
     if (!term.empty()) {
-        // A plan course without incompatibles passes whatever the term: once known, skipped.
-        if (known && known->size() != planCourses.size()) known->assign(planCourses.size(), -1);
-        for (std::size_t i = 0; i < planCourses.size(); ++i) {
-            if (known && (*known)[i] == 0) continue;
+        // The plan's courses in order: those whose incompatibles are already read all at once,
+        // each of the rest as the plain test asks it (its incompatibles read, then kept).
+        std::size_t i = 0;
+        if (facts) {
+            if (facts->clashes(term)) return false;
+            i = facts->read();
+        }
+        for (; i < planCourses.size(); ++i) {
             const Course& x = planCourses[i];
             if (elemsInc(term, x)) return false;
-            if (known) (*known)[i] = incs(x).empty() ? 0 : 1;
+            if (facts) facts->add(incs(x));
         }
     }
     for (const Course& x : term)
@@ -192,7 +223,7 @@ struct FinalFill::Inputs {
     std::shared_ptr<LimitRows> rows;
     // What finalTermOk learns of the plan's courses, for the next alternative, and their keys
     // (made with the first alternative).
-    mutable std::vector<signed char> planKnown;
+    mutable PlanFacts planKnown;
     mutable std::optional<TakenKeys> planKeys;
 
     // Whether the term can be filled at all; the allowance of courses outside mustdo.

@@ -67,12 +67,30 @@ Seq<Courses> g12sems(HPRef hp, std::int64_t load, Courses available, Courses com
                      Courses planCourses, std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo,
                      Counts counts);
 
+// What the final test learns of one plan's courses over the alternatives it judges after them:
+// the keys of the incompatibles of the plan's first courses, read in order, so that an
+// alternative is compared with those all at once. A course's incompatibles are read only where
+// the test asks for them.
+class PlanFacts {
+public:
+    // How many of the plan's courses have their incompatibles among the keys.
+    std::size_t read() const { return read_; }
+    // Whether an alternative's course is among those incompatibles (elemX of incs).
+    bool clashes(const Courses& term) const;
+    // The next course's incompatibles added.
+    void add(const Courses& incompatibles);
+
+private:
+    bool has(const Course& c) const;
+    std::vector<std::uint64_t> keys_;
+    std::size_t read_ = 0;
+};
+
 // The final test of an alternative T after the earlier courses: every course's clauses met
 // (same-term courses included) and no incompatibility either way.
-// A plan checked against many alternatives can keep what the test learns of its courses in known
-// (whether each names incompatibles; filled as they are asked, so nothing is asked that the test
-// would not ask), and its keys in planKeys (TakenKeys of the plan's courses).
-bool finalTermOk(const Courses& planCourses, const Courses& term, std::vector<signed char>* known = nullptr,
+// A plan checked against many alternatives can keep what the test learns of its courses in facts
+// (the same plan each time), and its keys in planKeys (TakenKeys of the plan's courses).
+bool finalTermOk(const Courses& planCourses, const Courses& term, PlanFacts* facts = nullptr,
                  const TakenKeys* planKeys = nullptr);
 
 }  // namespace vt

@@ -138,7 +138,7 @@ TEST(FinalTest, KeptPlanFactsChangeNoAnswer) {
                                 Lazy<std::vector<PC>>(std::vector<PC>{}), [](const std::string&, std::int64_t) { return true; },
                                 std::nullopt, std::nullopt, Lazy<Courses>(Courses{}), Lazy<Courses>(Courses{}));
     const Courses plan{mkCourse(clashB), course("A"), broken};
-    auto outcome = [&](const Courses& term, std::vector<signed char>* known) -> std::string {
+    auto outcome = [&](const Courses& term, PlanFacts* known) -> std::string {
         try {
             return finalTermOk(plan, term, known) ? "ok" : "no";
         } catch (const Fatal&) {
@@ -148,7 +148,7 @@ TEST(FinalTest, KeptPlanFactsChangeNoAnswer) {
     // B clashes with Y before F is reached; an empty term asks nothing of the plan.
     const std::vector<Courses> terms = {{course("B")}, {}, {course("C")}, {course("B"), course("C")}, {course("C")}};
     const std::vector<std::string> expected = {"no", "ok", "fails", "no", "fails"};
-    std::vector<signed char> known;
+    PlanFacts known;
     for (std::size_t i = 0; i < terms.size(); ++i) {
         EXPECT_EQ(outcome(terms[i], nullptr), expected[i]) << i;
         EXPECT_EQ(outcome(terms[i], &known), expected[i]) << i;
@@ -184,7 +184,7 @@ TEST(FinalTest, PlanKeysChangeNoAnswer) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const TakenKeys keys(c.plan);
-        std::vector<signed char> known;
+        PlanFacts known;
         EXPECT_EQ(finalTermOk(c.plan, c.term), c.ok) << i;
         EXPECT_EQ(finalTermOk(c.plan, c.term, &known, &keys), c.ok) << i;
     }
