@@ -335,8 +335,11 @@ public:
         for (const Course& c : xs) {
             std::uint32_t m = 0;
             if (!records.ofRecord(c, m)) m = ruleSetsOf(c);
-            for (std::size_t i = 0; m; ++i, m >>= 1)
-                if ((m & 1) && __builtin_add_overflow(sum_[i], credit(c), &sum_[i])) beyond_[i] = true;
+            const std::int64_t cr = credit(c);
+            for (; m; m &= m - 1) {
+                const int i = __builtin_ctz(m);
+                if (__builtin_add_overflow(sum_[i], cr, &sum_[i])) beyond_[i] = true;
+            }
         }
     }
     std::int64_t operator()(int binding) const {
