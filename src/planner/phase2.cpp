@@ -79,6 +79,11 @@ void nextCall(const G12State& cc, const Courses& x, G12State& s) {
     nextLists(cc, x, s);
     nextTotals(cc, x, s);
 }
+// The same with its pool.
+void childCall(const G12State& cc, const Courses& x, G12State& s) {
+    s.secoverse = cc.secoverse.remincs(x);
+    nextCall(cc, x, s);
+}
 }  // namespace
 
 // The values of the term, computed once per call and shared by every node of the level.
@@ -125,10 +130,8 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
     G12StateRef call = term->call;
     auto next = std::make_shared<NextLevel>();
     next->g12 = lazy([call, x]() -> G12StateRef {
-        const G12State& cc = *call;
         auto s = std::make_shared<G12State>();
-        s->secoverse = cc.secoverse.remincs(x);
-        nextCall(cc, x, *s);
+        childCall(*call, x, *s);
         return s;
     });
     next->pps = ppkids(ppnode);
@@ -379,6 +382,16 @@ bool eachShareChoice(const LevelShare& share, const ChoiceSink& each) {
 }
 
 Plant shareChild(const LevelShare& share, const Courses& x) { return child(share.term, share.from, x); }
+
+void shareChildCall(const LevelShare& share, const Courses& x, G12State& s) { childCall(*share.term->call, x, s); }
+
+NextLevel shareChildLevel(const LevelShare& share, G12StateRef s) {
+    NextLevel next;
+    next.g12 = Lazy<G12StateRef>(std::move(s));
+    next.pps = ppkids(share.from);
+    next.g1 = share.from->next;
+    return next;
+}
 
 PPlants freshPartials(const NextLevel& n) {
     const G1StateRef& g1 = n.g1.force();

@@ -99,6 +99,10 @@ Seq<Courses> shareChoices(const LevelShare& share);
 bool eachShareChoice(const LevelShare& share, const ChoiceSink& each);
 // The child of a share of children with the courses x, as g12level makes it.
 Plant shareChild(const LevelShare& share, const Courses& x);
+// The inputs of that child's level below, as the child's level has them, into s (whose lists keep
+// their room); and that level given those inputs, without the child.
+void shareChildCall(const LevelShare& share, const Courses& x, G12State& s);
+NextLevel shareChildLevel(const LevelShare& share, G12StateRef s);
 
 // Whether the level with these inputs (a primary call whose credit total is reached) is a single
 // end node that passes every check of both phases, so that validation judges one complete plan

@@ -121,7 +121,10 @@ bool StateTables::writeMultiset(std::string& key, const CoursePath& cs) {
 
 bool StateTables::keyOf(const NextLevel& next, std::int64_t nulls, std::string& key) {
     const G12State& s = *next.g12.force();
-    const G1StateRef& p = next.g1.force();
+    return keyOf(s, next.g1.force(), nulls, key);
+}
+
+bool StateTables::keyOf(const G12State& s, const G1StateRef& p, std::int64_t nulls, std::string& key) {
     if (!p || p->hp != s.hp) return false;
     const TermNames& seq = s.hp->semseq;
     key.clear();
@@ -244,21 +247,15 @@ bool isLastPeriod(const Plant& p, EndsMemo& memo) {
     return lastPeriod(p->kids);
 }
 
+// The answer of a level whose key (if it has one) the table does not hold: 0 below a dead end,
+// else computed and kept.
 template <class F>
-std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
+std::int64_t answerAfresh(const Level& q, StateTables::Field field, F compute, bool keyed, const std::string& key) {
     StateTables& tables = *q.v->tables;
-    std::string key;
-    // A level that ends the plan is answered afresh: see the header.
     const G1StateRef& g1 = q.next.g1.force();
-    const bool endLevel = endsThePlan(g1);
-    const bool keyed = !endLevel && tables.keyOf(q.next, q.nulls, key);
-    if (keyed) {
-        std::int64_t known = tables.find(key, field);
-        if (known >= 0) return known;
-    }
     // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
     // nodes still walks the whole tree.
-    if (!endLevel && field != &StateTables::Entry::nodesAll) {
+    if (!endsThePlan(g1) && field != &StateTables::Entry::nodesAll) {
         if (g1 && tables.deadEnds().why(*q.next.g12.force(), *g1)) {
             if (keyed)
                 for (StateTables::Field f : {&StateTables::Entry::flag, &StateTables::Entry::nodesValid,
@@ -282,6 +279,19 @@ std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
         if (field == &StateTables::Entry::plans) tables.keep(key, &StateTables::Entry::flag, result > 0 ? 1 : 0);
     }
     return result;
+}
+
+template <class F>
+std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
+    StateTables& tables = *q.v->tables;
+    std::string key;
+    // A level that ends the plan is answered afresh: see the header.
+    const bool keyed = !endsThePlan(q.next.g1.force()) && tables.keyOf(q.next, q.nulls, key);
+    if (keyed) {
+        std::int64_t known = tables.find(key, field);
+        if (known >= 0) return known;
+    }
+    return answerAfresh(q, field, compute, keyed, key);
 }
 
 // The flag (1 or 0) or the count of valid plans of the level.
@@ -340,6 +350,7 @@ private:
         // The load first, as for any node: telling the last period looks below the node.
         const std::int64_t load = firstNode ? termLoad(x) : 0;
         const G1StateRef& g1 = share.from->next.force();
+        if (!x.empty() && !firstNode && !endsThePlan(g1)) return add(goesOn(share, x, g1));
         if (x.empty() || !endsThePlan(g1)) return node(shareChild(share, x));
         pollInterrupt();
         first_ = false;
@@ -348,6 +359,32 @@ private:
         if (firstNode && load < q_.v->threshold && !ends) return 0;
         if (!ends) return add(0);
         return add(q_.v->hp->valid(planWith(x)) ? 1 : 0);
+    }
+
+    // A child whose plan goes on below it, answered as node would answer it made (after the
+    // level's first node), from the inputs of its level below: a state the table holds needs
+    // neither the child nor that level made.
+    std::int64_t goesOn(const LevelShare& share, const Courses& x, const G1StateRef& g1) {
+        pollInterrupt();
+        StateTables& tables = *q_.v->tables;
+        const StateTables::Field field = flagOnly_ ? &StateTables::Entry::flag : &StateTables::Entry::plans;
+        shareChildCall(share, x, scratch_);
+        const bool keyed = tables.keyOf(scratch_, g1, 0, key_);
+        if (keyed) {
+            const std::int64_t known = tables.find(key_, field);
+            if (known >= 0) return known;
+        }
+        const NextLevel next = shareChildLevel(share, std::make_shared<const G12State>(std::move(scratch_)));
+        scratch_ = G12State{};
+        const CoursePath below = q_.sofar.then(x);
+        const Level q{own_, next, 0, below, &memo_};
+        const bool flagOnly = flagOnly_;
+        return answerAfresh(
+            q, field,
+            [&q, flagOnly](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+                return walkLevel(q, own, call, pps, flagOnly);
+            },
+            keyed, key_);
     }
 
     // Any other node of the level, as it is made.
@@ -400,6 +437,9 @@ private:
     EndsMemo memo_;
     // The end checks of the children that end their plan.
     ChildEnds ends_{*call_};
+    // The inputs of a goesOn child's level below, and its key.
+    G12State scratch_;
+    std::string key_;
     Courses plan_;
     std::size_t sofarSize_ = 0;
     bool planned_ = false;

@@ -67,6 +67,8 @@ public:
     // The key of the state (the level below a node, the run of empty terms before it); false when
     // the state has no key.
     bool keyOf(const NextLevel& next, std::int64_t nulls, std::string& key);
+    // The same given the level's inputs and those of the primary call behind it.
+    bool keyOf(const G12State& s, const G1StateRef& p, std::int64_t nulls, std::string& key);
     // The answer kept for the key, or -1.
     std::int64_t find(const std::string& key, Field field) const;
     // Keeps a complete answer, while there is room.
