@@ -1,8 +1,10 @@
 #include "planner/statetables.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
+#include "catalogue/prefixrule.h"
 #include "core/interrupt.h"
 #include "core/stackroom.h"
 #include "planner/phase1.h"
@@ -358,7 +360,8 @@ private:
         const bool ends = ends_.endsValidly(g1EndsMemo(g1, memo_));
         if (firstNode && load < q_.v->threshold && !ends) return 0;
         if (!ends) return add(0);
-        return add(q_.v->hp->valid(planWith(x)) ? 1 : 0);
+        if (!validAfter_) validAfter_ = ruleAfter(q_.v->hp->valid, q_.sofar.flat());
+        return add(validAfter_(x) ? 1 : 0);
     }
 
     // A child whose plan goes on below it, answered as node would answer it made (after the
@@ -415,18 +418,6 @@ private:
         return add(flagOnly_ ? (vp.flag.force() ? 1 : 0) : numvalidplans(Plants::cons(vp.node, Plants())));
     }
 
-    // The courses so far followed by x, in one list kept for the whole walk.
-    const Courses& planWith(const Courses& x) {
-        if (!planned_) {
-            plan_ = q_.sofar.flat();
-            sofarSize_ = plan_.size();
-            planned_ = true;
-        }
-        plan_.resize(sofarSize_);
-        plan_.insert(plan_.end(), x.begin(), x.end());
-        return plan_;
-    }
-
     const Level& q_;
     const ValidationRef& own_;
     const G12StateRef& call_;
@@ -440,9 +431,9 @@ private:
     // The inputs of a goesOn child's level below, and its key.
     G12State scratch_;
     std::string key_;
-    Courses plan_;
-    std::size_t sofarSize_ = 0;
-    bool planned_ = false;
+    // The degree's validity rule over the courses so far followed by each child's (made with the
+    // first child that needs it).
+    std::function<bool(const Courses&)> validAfter_;
 };
 
 // The flag or the count of valid plans of the level below.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/prefixrule.h"
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "programs/bcompsc/edition.h"
@@ -134,6 +135,16 @@ TEST(EditionRules, ACreditSumBeyondTheRangeStopsTheRun) {
 // one in a set it never reaches.
 TEST(EditionRules, TheMainRuleAnswersAsItsHalvesSetBySet) {
     auto bySets = [](const Courses& xs) { return vekRule_0()(xs) && vekRule_2()(xs); };
+    // The rule asked of a list as its first cut entries read once, then the rest: as a count asks
+    // it of the plans that share their courses so far. The same test serves two rests in turn.
+    auto splitAt = [](const Courses& xs, std::size_t cut) {
+        const Courses start(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(cut));
+        const Courses rest(xs.begin() + static_cast<std::ptrdiff_t>(cut), xs.end());
+        auto after = ruleAfter(vekRule_mainrule(), start);
+        const bool first = after(rest);
+        EXPECT_EQ(after(rest), first);
+        return first;
+    };
     std::size_t passed = 0, failed = 0;
     for (const std::string& preset : presets::names()) {
         PlanRun run(presets::prepare(preset, When{"s1", 2024}));
@@ -156,6 +167,8 @@ TEST(EditionRules, TheMainRuleAnswersAsItsHalvesSetBySet) {
                     for (const Courses* xs : {&variants[0], &variants[1], &variants[2], &variants[3]}) {
                         const bool expected = bySets(*xs);
                         EXPECT_EQ(vekRule_mainrule()(*xs), expected) << preset << " plan " << seen;
+                        for (std::size_t cut : {xs->size() / 2, xs->size() > 4 ? xs->size() - 4 : 0})
+                            EXPECT_EQ(splitAt(*xs, cut), expected) << preset << " plan " << seen << " cut " << cut;
                         ++(expected ? passed : failed);
                     }
                 } else if (isPlant(p)) {
@@ -178,12 +191,20 @@ TEST(EditionRules, TheMainRuleAnswersAsItsHalvesSetBySet) {
         {vekCourse(35), vekCourse(35), Dummy("", "", 8, Lazy<Courses>(Courses{})), block("level 3+", 12)},
         {block("level 1", huge), block("level 1", huge)},  // never read: the first condition fails
     };
-    for (std::size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(vekRule_mainrule()(lists[i]), bySets(lists[i])) << i;
-    try {
-        vekRule_mainrule()({block("partA", huge), vekCourse(35)});
-        ADD_FAILURE() << "no failure";
-    } catch (const Fatal& f) {
-        EXPECT_EQ(std::string(f.what()), "credit arithmetic overflow in setCredit");
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        EXPECT_EQ(vekRule_mainrule()(lists[i]), bySets(lists[i])) << i;
+        for (std::size_t cut = 0; cut <= lists[i].size(); ++cut) EXPECT_EQ(splitAt(lists[i], cut), bySets(lists[i])) << i;
+    }
+    // A sum beyond the range fails, wherever the list is cut.
+    const Courses beyond{block("partA", huge), vekCourse(35)};
+    for (std::size_t cut = 0; cut <= beyond.size() + 1; ++cut) {
+        try {
+            if (cut > beyond.size()) vekRule_mainrule()(beyond);
+            else splitAt(beyond, cut);
+            ADD_FAILURE() << "no failure " << cut;
+        } catch (const Fatal& f) {
+            EXPECT_EQ(std::string(f.what()), "credit arithmetic overflow in setCredit") << cut;
+        }
     }
 }
 

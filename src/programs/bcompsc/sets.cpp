@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/prefixrule.h"
 #include "catalogue/text.h"
 #include "catalogue/unicode_ranges.h"
 #include "core/checked.h"
@@ -330,7 +331,9 @@ const RecordBits& recordRuleSets() {
 // reported only when the rule reads it, as the set-by-set sums report it.
 class RuleCredits {
 public:
-    explicit RuleCredits(const Courses& xs) {
+    explicit RuleCredits(const Courses& xs) { add(xs); }
+    // The courses of xs summed after those summed so far, in order.
+    void add(const Courses& xs) {
         const RecordBits& records = recordRuleSets();
         for (const Course& c : xs) {
             std::uint32_t m = 0;
@@ -373,12 +376,27 @@ const CreditRule& vekRule_2() {
     return r;
 }
 
-// Every complete plan is judged by this rule: its sets are summed in one pass.
+namespace {
+// Every complete plan is judged by this rule: its sets are summed in one pass, and the plans that
+// share their courses so far start from those courses' sums.
+class MainRule : public PrefixRule {
+public:
+    bool judge(const Courses& xs) const override { return holds(RuleCredits(xs)); }
+    std::function<bool(const Courses&)> after(const Courses& start) const override {
+        return [sums = RuleCredits(start)](const Courses& rest) {
+            RuleCredits credit = sums;
+            credit.add(rest);
+            return holds(credit);
+        };
+    }
+
+private:
+    static bool holds(const RuleCredits& credit) { return rule0(credit) && rule2(credit); }
+};
+}  // namespace
+
 const CreditRule& vekRule_mainrule() {
-    static const CreditRule& r = keepRule([](const Courses& xs) {
-        RuleCredits credit(xs);
-        return rule0(credit) && rule2(credit);
-    });
+    static const CreditRule& r = keepRule(PrefixedRule{std::make_shared<const MainRule>()});
     return r;
 }
 
