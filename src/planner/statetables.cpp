@@ -111,6 +111,35 @@ bool StateTables::writeMultisetOf(std::string& key, EachCourse each) {
     return true;
 }
 
+bool StateTables::writeSoFar(std::string& key, const Courses& cs, std::size_t shared) {
+    bool same = start_.size() == shared;
+    for (std::size_t i = 0; same && i < shared; ++i) same = start_[i].get() == cs[i].get();
+    if (same) {
+        bits_ = startBits_;
+        credits_ = startCredits_;
+    } else {
+        start_.assign(cs.begin(), cs.begin() + static_cast<std::ptrdiff_t>(shared));
+        credits_.clear();
+        clearSet();
+        startExact_ = true;
+        for (std::size_t i = 0; startExact_ && i < shared; ++i) {
+            if (isDummy(cs[i])) credits_.push_back(cs[i]->credit);
+            else startExact_ = addToSet(cs[i], false);
+        }
+        startBits_ = bits_;
+        startCredits_ = credits_;
+    }
+    if (!startExact_) return false;
+    for (std::size_t i = shared; i < cs.size(); ++i) {
+        if (isDummy(cs[i])) credits_.push_back(cs[i]->credit);
+        else if (!addToSet(cs[i], false)) return false;
+    }
+    endSet(key);
+    std::sort(credits_.begin(), credits_.end());
+    writeNums(key, credits_);
+    return true;
+}
+
 bool StateTables::writeMultiset(std::string& key, const Courses& cs) {
     return writeMultisetOf(key, [&cs](auto&& f) {
         for (const Course& c : cs) f(c);
@@ -135,7 +164,9 @@ bool StateTables::keyOf(const G12State& s, const G1StateRef& p, std::int64_t nul
     // The final phase.
     writePool(key, s.secoverse);
     writeNum(key, static_cast<std::int64_t>(s.choiceSems.position()));
-    if (!writeMultiset(key, s.prior12)) return false;
+    // The courses so far end with the last term's (those of the child whose level this is).
+    const std::size_t last = std::min(s.lastCourses.size(), s.prior12.size());
+    if (!writeSoFar(key, s.prior12, s.prior12.size() - last)) return false;
     if (!writeNexts(key, s.lastCourses)) return false;
     writeNum(key, s.creditSoFar);
     writeNums(key, s.xsofars);

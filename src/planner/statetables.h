@@ -99,6 +99,10 @@ private:
     void endSet(std::string& key) const;
     // The follow-on courses of the list as a set.
     bool writeNexts(std::string& key, const Courses& cs);
+    // The courses so far as writeMultiset writes them, given that their first shared entries are
+    // likely those of the list written last (siblings' lists differ only in their last term's
+    // courses): the multiset of those is kept and taken again when the entries are the same.
+    bool writeSoFar(std::string& key, const Courses& cs, std::size_t shared);
     // A list as the multiset of its records and of its placeholders' credits; false for a repeat.
     bool writeMultiset(std::string& key, const Courses& cs);
     bool writeMultiset(std::string& key, const CoursePath& cs);
@@ -111,6 +115,12 @@ private:
     std::vector<std::uint64_t> bits_;
     std::vector<std::shared_ptr<const Courses>> pools_;
     std::vector<std::int64_t> credits_;
+    // writeSoFar's start: its entries (kept alive, so an address is never another course's), the
+    // set and the placeholders' credits they give, and whether they repeat no record.
+    Courses start_;
+    std::vector<std::uint64_t> startBits_;
+    std::vector<std::int64_t> startCredits_;
+    bool startExact_ = true;
     // The primary call whose part of a key was written last (kept alive, so its address is never
     // another call's), that part, and whether it has one.
     G1StateRef lastPrimary_;

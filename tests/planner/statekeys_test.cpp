@@ -79,5 +79,45 @@ TEST(StateKeys, APrimaryCallThatDiffersKeepsTheStatesApart) {
     }
 }
 
+// Siblings' courses so far share their start: however the keys are asked in turn, equal courses
+// give equal keys, other courses other keys, and a record repeated anywhere no key at all.
+TEST(StateKeys, TheCoursesSoFarWhateverWasWrittenBefore) {
+    Keys k;
+    const G1StateRef p = k.primaryCall([](G1State&) {});
+    const G12StateRef base = k.finalCall();  // one pool for all
+    auto keyWith = [&](Courses sofar, Courses last, bool& keyed) {
+        auto s = std::make_shared<G12State>(*base);
+        s->prior12 = std::move(sofar);
+        s->lastCourses = std::move(last);
+        NextLevel next{Lazy<G12StateRef>(G12StateRef(s)), PPlants(), Lazy<G1StateRef>(p)};
+        std::string key;
+        keyed = k.tables.keyOf(next, 0, key);
+        return key;
+    };
+    const Catalogue& c = k.cat;
+    bool keyed = false;
+    const std::string da = keyWith({c.D, c.A}, {c.A}, keyed);
+    ASSERT_TRUE(keyed);
+    const std::string db = keyWith({c.D, c.B}, {c.B}, keyed);
+    ASSERT_TRUE(keyed);
+    EXPECT_NE(db, da);
+    // Another start of the same length.
+    const std::string ba = keyWith({c.B, c.A}, {c.A}, keyed);
+    EXPECT_NE(ba, da);
+    EXPECT_NE(ba, db);
+    EXPECT_EQ(keyWith({c.A, c.B}, {}, keyed), ba);
+    EXPECT_EQ(keyWith({c.D, c.A}, {c.A}, keyed), da);
+    // The same courses in another order, split elsewhere: the same multiset.
+    EXPECT_EQ(keyWith({c.A, c.D}, {}, keyed), da);
+    EXPECT_TRUE(keyed);
+    keyWith({c.A, c.A}, {c.A}, keyed);
+    EXPECT_FALSE(keyed);
+    keyWith({c.D, c.D, c.A}, {c.A}, keyed);
+    EXPECT_FALSE(keyed);
+    EXPECT_EQ(keyWith({c.D, c.A}, {c.A}, keyed), da);
+    EXPECT_TRUE(keyed);
+    EXPECT_NE(keyWith({c.D, c.A, c.B}, {c.B}, keyed), da);
+}
+
 }  // namespace
 }  // namespace vt::runtest
