@@ -65,16 +65,38 @@ CoursesPtr withoutFirst(const Courses& cs, const Course& c) {
     return out;
 }
 
+// A list the enumeration reads: a copy of its own for a lazy walk, which outlives its caller, or
+// the caller's own for a pushed walk, which ends before its caller returns.
+template <class T>
+class Held {
+public:
+    Held() : list_(std::make_shared<const std::vector<T>>()) {}
+    static Held own(std::vector<T> xs) { return Held(std::make_shared<const std::vector<T>>(std::move(xs))); }
+    static Held borrow(const std::vector<T>& xs) {
+        return Held(std::shared_ptr<const std::vector<T>>(std::shared_ptr<const void>(), &xs));
+    }
+    const T& operator[](std::size_t i) const { return (*list_)[i]; }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    const std::vector<T>& list() const { return *list_; }
+    auto begin() const { return list_->begin(); }
+    auto end() const { return list_->end(); }
+
+private:
+    explicit Held(std::shared_ptr<const std::vector<T>> list) : list_(std::move(list)) {}
+    std::shared_ptr<const std::vector<T>> list_;
+};
+
 struct Env {
     bool exact = false;  // second phase: exact fills only
-    Courses chosen0;
-    Courses seen;
-    SetLimits limits;
-    CourseSet admit;
-    Courses cands;
+    Held<Course> chosen0;
+    Held<Course> seen;
+    Held<SetLimit> limits;
+    std::shared_ptr<const CourseSet> admit;
+    Held<Course> cands;
     std::int64_t allowance = 0;        // first phase: the largest leftover
-    std::vector<CourseSet> groupSets;  // the incompatibility groups, in the counters' order
-    Courses mustdo0;                   // the must-do courses at the start
+    Held<MutexCount> groups;           // the incompatibility groups (their tests), in the counters' order
+    Held<Course> mustdo0;              // the must-do courses at the start
     std::shared_ptr<LimitRows> rows;   // the run's answers to the limits' tests, if given
 
     // What the enumeration asks again and again of one candidate, asked once: the tests are pure,
@@ -87,12 +109,12 @@ struct Env {
     };
     mutable std::vector<Known> known;
     mutable std::vector<char> inLimit;  // candidate i, limit l: at i * limits.size() + l
-    mutable std::vector<char> inGroup;  // candidate i, group g: at i * groupSets.size() + g
+    mutable std::vector<char> inGroup;  // candidate i, group g: at i * groups.size() + g
 
     void prepare() {
         known.assign(cands.size(), Known{});
         inLimit.assign(cands.size() * limits.size(), 0);
-        inGroup.assign(cands.size() * groupSets.size(), 0);
+        inGroup.assign(cands.size() * groups.size(), 0);
         // Twins by one pass over the keys (a key is only ever a plain course's).
         std::vector<std::uint64_t> keys;
         for (std::size_t i = 0; i < cands.size(); ++i) {
@@ -105,7 +127,7 @@ struct Env {
         }
     }
     bool admitted(std::size_t i) const {
-        if (known[i].admitted < 0) known[i].admitted = admit(cands[i]) ? 1 : 0;
+        if (known[i].admitted < 0) known[i].admitted = (*admit)(cands[i]) ? 1 : 0;
         return known[i].admitted != 0;
     }
     // Fills the memberships of candidate i.
@@ -113,19 +135,19 @@ struct Env {
         Known& k = known[i];
         if (k.measured) return k;
         const Course& x = cands[i];
-        const std::size_t groups = groupSets.size();
-        for (std::size_t g = 0; g < groups; ++g) inGroup[i * groups + g] = groupSets[g](x) ? 1 : 0;
+        const std::size_t n = groups.size();
+        for (std::size_t g = 0; g < n; ++g) inGroup[i * n + g] = groups[g].first(x) ? 1 : 0;
         if (rows) {
             rows->answersOf(x, inLimit.data() + i * limits.size());
         } else {
             for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
         }
-        k.mustAtStart = elemCourse(x, mustdo0);
+        k.mustAtStart = elemCourse(x, mustdo0.list());
         k.measured = true;
         return k;
     }
     bool inLimitAt(std::size_t i, std::size_t l) const { return inLimit[i * limits.size() + l] != 0; }
-    bool inGroupAt(std::size_t i, std::size_t g) const { return inGroup[i * groupSets.size() + g] != 0; }
+    bool inGroupAt(std::size_t i, std::size_t g) const { return inGroup[i * groups.size() + g] != 0; }
 };
 using EnvRef = std::shared_ptr<const Env>;
 
@@ -146,7 +168,7 @@ bool isSeen(const Env& env, const Frame& f, const Course& c) {
     if (!isCourseC(c)) return false;
     for (const Added* a = f.added.get(); a; a = a->next.get())
         if (eqCourse(a->c, c)) return true;
-    return elemCourse(c, env.seen);
+    return elemCourse(c, env.seen.list());
 }
 
 // The same in a pushed walk: chosen since are those of its list past the starting courses.
@@ -154,7 +176,7 @@ bool isSeenPushed(const Env& env, const Courses& chosen, const Course& c) {
     if (!isCourseC(c)) return false;
     for (std::size_t k = env.chosen0.size(); k < chosen.size(); ++k)
         if (eqCourse(chosen[k], c)) return true;
-    return elemCourse(c, env.seen);
+    return elemCourse(c, env.seen.list());
 }
 
 // Whether counting x keeps every group below two (count(k): group k's counter). The checks are
@@ -466,22 +488,20 @@ bool pushExact(const Env& env, Live& s, std::size_t idx, const ChoiceSink& each)
 
 namespace {
 
-// The shared state of one enumeration, its tables prepared.
-EnvRef makeEnv(bool exact, Courses chosen, Courses seen, const Counts& counts, SetLimits limits,
-               const Courses& mustdo, CourseSet admit, Courses cands, std::int64_t allowance,
-               std::shared_ptr<LimitRows> rows = nullptr) {
+// The shared state of one enumeration, its tables prepared: with lists of its own.
+EnvRef makeEnv(bool exact, Courses chosen, Courses seen, Counts counts, SetLimits limits, const Courses& mustdo,
+               CourseSet admit, Courses cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows = nullptr) {
     auto env = std::make_shared<Env>();
     env->rows = std::move(rows);
     env->exact = exact;
-    env->chosen0 = std::move(chosen);
-    env->seen = std::move(seen);
-    env->limits = std::move(limits);
-    env->admit = std::move(admit);
-    env->cands = std::move(cands);
+    env->chosen0 = Held<Course>::own(std::move(chosen));
+    env->seen = Held<Course>::own(std::move(seen));
+    env->limits = Held<SetLimit>::own(std::move(limits));
+    env->admit = std::make_shared<const CourseSet>(std::move(admit));
+    env->cands = Held<Course>::own(std::move(cands));
     env->allowance = allowance;
-    env->groupSets.reserve(counts.size());
-    for (const MutexCount& m : counts) env->groupSets.push_back(m.first);
-    env->mustdo0 = mustdo;
+    env->groups = Held<MutexCount>::own(std::move(counts));
+    env->mustdo0 = Held<Course>::own(mustdo);
     env->prepare();
     return env;
 }
@@ -522,16 +542,27 @@ Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limit
     return walk<Courses>(std::move(env), std::move(f), nullptr, emit);
 }
 
-bool csub12Each(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
-                std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
-                std::shared_ptr<LimitRows> rows, const ChoiceSink& each) {
-    EnvRef env = makeEnv(true, chosen, std::move(seen), counts, std::move(limits), mustdo, std::move(admit),
-                         std::move(cands), 0, std::move(rows));
-    Live s{chosen, {}, std::move(sofars2), std::vector<char>(mustdo.size(), 0), load, allowance};
+bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
+                const Sofars& sofars2, const Courses& mustdo, std::int64_t load, const CourseSet& admit,
+                const Courses& cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows,
+                const ChoiceSink& each) {
+    // The walk ends before this call does: it reads the caller's lists, copying none.
+    Env env;
+    env.rows = std::move(rows);
+    env.exact = true;
+    env.chosen0 = Held<Course>::own(chosen);  // the walk adds to chosen itself
+    env.seen = Held<Course>::borrow(seen);
+    env.limits = Held<SetLimit>::borrow(limits);
+    env.admit = std::shared_ptr<const CourseSet>(std::shared_ptr<const void>(), &admit);
+    env.cands = Held<Course>::borrow(cands);
+    env.groups = Held<MutexCount>::borrow(counts);
+    env.mustdo0 = Held<Course>::borrow(mustdo);
+    env.prepare();
+    Live s{chosen, {}, sofars2, std::vector<char>(mustdo.size(), 0), load, allowance};
     s.counts.reserve(counts.size());
     for (const MutexCount& m : counts) s.counts.push_back(m.second);
-    s.plain = plainFill(*env, s.sofars2, allowance);
-    return pushExact(*env, s, 0, each);
+    s.plain = plainFill(env, s.sofars2, allowance);
+    return pushExact(env, s, 0, each);
 }
 
 }  // namespace vt

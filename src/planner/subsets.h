@@ -31,8 +31,9 @@ using ChoiceSink = std::function<bool(const Courses&)>;
 
 // The choices of csub12, in the same order, each handed to each as it is found, without building
 // a list of them; false when each stopped the enumeration.
-bool csub12Each(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
-                std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
-                std::shared_ptr<LimitRows> rows, const ChoiceSink& each);
+bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
+                const Sofars& sofars2, const Courses& mustdo, std::int64_t load, const CourseSet& admit,
+                const Courses& cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows,
+                const ChoiceSink& each);
 
 }  // namespace vt
