@@ -63,16 +63,22 @@ void nextLists(const G12State& cc, const Courses& x, G12State& s) {
     s.lastCourses.assign(x.begin(), x.end());
 }
 // The rest of its inputs but its pool: totals, term and commitments (what can fail).
+// (A state refilled for child after child keeps the run's shared values it already holds.)
+template <class T>
+void keepShared(std::shared_ptr<T>& to, const std::shared_ptr<T>& from) {
+    if (to != from) to = from;
+}
 void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
-    s.hp = cc.hp;
+    keepShared(s.hp, cc.hp);
     s.opts = cc.opts;
     s.creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
     xsofarsppBothInto(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get(), s.xsofars,
                       s.ruleSofars);
-    s.rows = cc.rows;
-    s.offers = cc.offers;
+    keepShared(s.rows, cc.rows);
+    keepShared(s.offers, cc.offers);
     s.sem = nsy(cc.hp->semseq, cc.sem);
-    s.commitments = diffCourses(cc.commitments, x);
+    if (cc.commitments.empty()) s.commitments.clear();
+    else s.commitments = diffCourses(cc.commitments, x);
 }
 // The inputs of the level below the child with the courses x, all but its course pool.
 void nextCall(const G12State& cc, const Courses& x, G12State& s) {
