@@ -94,21 +94,33 @@ Courses termCandidates(const HP& hp, const Courses& available, const When& term,
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
                        const Courses& planCourses, OfferMemo* offers) {
     const Courses& all = pool.all();
-    std::vector<char> gone = pool.gone();
-    markFirstCopies(all, excluded, gone);
+    // The pool's gone marks, with the first remaining copy of each excluded course gone too
+    // (markFirstCopies), read a word at a time.
+    std::vector<std::uint64_t> gone = pool.goneWords();
+    auto isGone = [&gone](std::size_t i) { return (gone[i / 64] >> (i % 64)) & 1u; };
+    for (const Course& y : excluded) {
+        if (!isCourseC(y)) continue;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!isGone(i) && eqCourse(all[i], y)) {
+                gone[i / 64] |= std::uint64_t{1} << (i % 64);
+                break;
+            }
+    }
     const TakenKeys planKeys(planCourses);
     std::vector<signed char>* known = offers ? &offers->answersFor(pool.base(), term) : nullptr;
     Courses out;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (gone[i]) continue;
-        if (!known) {
-            if (candidate(hp, all[i], term, planKeys, planCourses)) out.push_back(all[i]);
-            continue;
+    for (std::size_t w = 0; w < gone.size(); ++w)
+        for (std::uint64_t left = ~gone[w]; left; left &= left - 1) {
+            const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(left));
+            if (i >= all.size()) break;
+            if (!known) {
+                if (candidate(hp, all[i], term, planKeys, planCourses)) out.push_back(all[i]);
+                continue;
+            }
+            pollInterrupt();
+            if (OfferMemo::offeredIn(hp, *known, all, i, term) && eachP(planKeys, planCourses, pcs(all[i])))
+                out.push_back(all[i]);
         }
-        pollInterrupt();
-        if (OfferMemo::offeredIn(hp, *known, all, i, term) && eachP(planKeys, planCourses, pcs(all[i])))
-            out.push_back(all[i]);
-    }
     return out;
 }
 

@@ -282,3 +282,35 @@ TEST(SecondPhase, CreditWindows) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+using namespace vt::testing;
+
+// The candidates over what remains of a pool: without its gone entries and without the first
+// remaining copy of each excluded course, in pool order, over more than one word of entries; the
+// same with the run's memo of the offerings, asked twice.
+TEST(TermCandidates, WhatRemainsOfThePoolInPoolOrder) {
+    const std::shared_ptr<HP> hp = baseHP();
+    Courses all;
+    for (int i = 0; i < 70; ++i) all.push_back(course("C" + std::to_string(i)));
+    const Course x = course("X");
+    all[3] = x;
+    all[66] = course("X");
+    CoursePool pool = CoursePool(all).remincs(Courses{all[5]});
+    Courses expected;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i != 3 && i != 5) expected.push_back(all[i]);
+    auto names = [](const Courses& cs) {
+        std::string out;
+        for (const Course& c : cs) out += c->nameof + " ";
+        return out;
+    };
+    EXPECT_EQ(names(termCandidates(*hp, pool, Courses{x}, kTerm, {})), names(expected));
+    OfferMemo offers;
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(names(termCandidates(*hp, pool, Courses{x}, kTerm, {}, &offers)), names(expected)) << round;
+}
+
+}  // namespace
+}  // namespace vt
