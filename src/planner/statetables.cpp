@@ -94,20 +94,26 @@ bool StateTables::writeNexts(std::string& key, const Courses& cs) {
     return true;
 }
 
+bool StateTables::addToMultiset(const Course& c) {
+    if (!isDummy(c)) return addToSet(c, false);
+    credits_.push_back(c->credit);
+    return true;
+}
+
+void StateTables::endMultiset(std::string& key) {
+    endSet(key);
+    std::sort(credits_.begin(), credits_.end());
+    writeNums(key, credits_);
+}
+
 template <class EachCourse>
 bool StateTables::writeMultisetOf(std::string& key, EachCourse each) {
     credits_.clear();
     clearSet();
     bool exact = true;
-    each([&](const Course& c) {
-        if (!exact) return;
-        if (isDummy(c)) credits_.push_back(c->credit);
-        else exact = addToSet(c, false);
-    });
+    each([&](const Course& c) { exact = exact && addToMultiset(c); });
     if (!exact) return false;
-    endSet(key);
-    std::sort(credits_.begin(), credits_.end());
-    writeNums(key, credits_);
+    endMultiset(key);
     return true;
 }
 
@@ -122,28 +128,15 @@ bool StateTables::writeSoFar(std::string& key, const Courses& cs, std::size_t sh
         credits_.clear();
         clearSet();
         startExact_ = true;
-        for (std::size_t i = 0; startExact_ && i < shared; ++i) {
-            if (isDummy(cs[i])) credits_.push_back(cs[i]->credit);
-            else startExact_ = addToSet(cs[i], false);
-        }
+        for (std::size_t i = 0; startExact_ && i < shared; ++i) startExact_ = addToMultiset(cs[i]);
         startBits_ = bits_;
         startCredits_ = credits_;
     }
     if (!startExact_) return false;
-    for (std::size_t i = shared; i < cs.size(); ++i) {
-        if (isDummy(cs[i])) credits_.push_back(cs[i]->credit);
-        else if (!addToSet(cs[i], false)) return false;
-    }
-    endSet(key);
-    std::sort(credits_.begin(), credits_.end());
-    writeNums(key, credits_);
+    for (std::size_t i = shared; i < cs.size(); ++i)
+        if (!addToMultiset(cs[i])) return false;
+    endMultiset(key);
     return true;
-}
-
-bool StateTables::writeMultiset(std::string& key, const Courses& cs) {
-    return writeMultisetOf(key, [&cs](auto&& f) {
-        for (const Course& c : cs) f(c);
-    });
 }
 
 bool StateTables::writeMultiset(std::string& key, const CoursePath& cs) {

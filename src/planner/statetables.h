@@ -104,8 +104,11 @@ private:
     // courses): the multiset of those is kept and taken again when the entries are the same.
     bool writeSoFar(std::string& key, const Courses& cs, std::size_t shared);
     // A list as the multiset of its records and of its placeholders' credits; false for a repeat.
-    bool writeMultiset(std::string& key, const Courses& cs);
     bool writeMultiset(std::string& key, const CoursePath& cs);
+    // The same one course at a time: clearSet and credits_ cleared, then addToMultiset for each
+    // (false for a repeat), then endMultiset.
+    bool addToMultiset(const Course& c);
+    void endMultiset(std::string& key);
     template <class EachCourse>
     bool writeMultisetOf(std::string& key, EachCourse each);
 
