@@ -70,7 +70,7 @@ CoursesPtr withoutFirst(const Courses& cs, const Course& c) {
 template <class T>
 class Held {
 public:
-    Held() : list_(std::make_shared<const std::vector<T>>()) {}
+    Held() : Held(borrow(none())) {}
     static Held own(std::vector<T> xs) { return Held(std::make_shared<const std::vector<T>>(std::move(xs))); }
     static Held borrow(const std::vector<T>& xs) {
         return Held(std::shared_ptr<const std::vector<T>>(std::shared_ptr<const void>(), &xs));
@@ -84,6 +84,10 @@ public:
 
 private:
     explicit Held(std::shared_ptr<const std::vector<T>> list) : list_(std::move(list)) {}
+    static const std::vector<T>& none() {
+        static const std::vector<T> empty;
+        return empty;
+    }
     std::shared_ptr<const std::vector<T>> list_;
 };
 
