@@ -80,15 +80,11 @@ void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
     if (cc.commitments.empty()) s.commitments.clear();
     else s.commitments = diffCourses(cc.commitments, x);
 }
-// The inputs of the level below the child with the courses x, all but its course pool.
-void nextCall(const G12State& cc, const Courses& x, G12State& s) {
-    nextLists(cc, x, s);
-    nextTotals(cc, x, s);
-}
-// The same with its pool.
+// The inputs of the level below the child with the courses x.
 void childCall(const G12State& cc, const Courses& x, G12State& s) {
     s.secoverse = cc.secoverse.remincs(x);
-    nextCall(cc, x, s);
+    nextLists(cc, x, s);
+    nextTotals(cc, x, s);
 }
 }  // namespace
 
@@ -403,11 +399,6 @@ PPlants freshPartials(const NextLevel& n) {
     const G1StateRef& g1 = n.g1.force();
     if (!g1) throw Fatal("partial plans without their inputs in freshLevel");
     return g1kids(g1);
-}
-
-Plants freshLevel(const NextLevel& n) {
-    PPlants pps = freshPartials(n);
-    return g12level(n.g12.force(), std::move(pps));
 }
 
 Plants g12plants(HPRef hp, OptionSet opts, Courses secoverse, ChoiceSems choiceSems, Courses prior12,

@@ -111,10 +111,8 @@ bool endsValidly(const G12State& s, const G1State& p);
 // The same, given what the primary call's checks say (g1EndsPlan of its inputs), for levels whose
 // partial plans share one primary call.
 bool endsValidly(const G12State& s, bool g1Ends);
-// The level below afresh: the same nodes, generated anew without touching the cells of the tree
-// that holds the node. Needs the primary call's inputs.
-Plants freshLevel(const NextLevel& n);
-// The partial plans of that level afresh.
+// The partial plans of the level below afresh: the same ones, generated anew without touching the
+// cells of the tree that holds the node. Needs the primary call's inputs.
 PPlants freshPartials(const NextLevel& n);
 
 // The checks of the levels below the children of one level, for children whose level below ends
