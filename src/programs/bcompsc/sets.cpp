@@ -400,10 +400,30 @@ const CreditRule& vekRule_mainrule() {
     return r;
 }
 
+namespace {
+bool inPrefixSets(const Course& c) { return vekSet_15()(c) || vekSet_16()(c) || vekSet_17()(c); }
+
+// Whether each record is in one of the prefix sets, asked of the sets once: the rule is a
+// prerequisite of many courses, asked over every plan a count meets.
+const RecordBits& recordPrefixSets() {
+    static const RecordBits* b = [] {
+        auto* t = new RecordBits;
+        for (const Course& c : vekCourses()) t->mark(c, inPrefixSets(c) ? 1u : 0u);
+        return t;
+    }();
+    return *b;
+}
+}  // namespace
+
 const CreditRule& vekRule_3() {
     static const CreditRule& r = keepRule([](const Courses& xs) {
-        auto prefixed = [](const Course& c) { return vekSet_15()(c) || vekSet_16()(c) || vekSet_17()(c); };
-        return setCredit(prefixed, xs) >= 2;
+        const RecordBits& records = recordPrefixSets();
+        return setCredit(
+                   [&records](const Course& c) {
+                       std::uint32_t m = 0;
+                       return records.ofRecord(c, m) ? m != 0 : inPrefixSets(c);
+                   },
+                   xs) >= 2;
     });
     return r;
 }
