@@ -96,6 +96,8 @@ struct G12Term {
     Courses uchoice;
     Courses uchoice2;
     std::vector<std::int64_t> shortfalls;
+    // The courses so far (the call's own list) and their keys, asked by every node's fill.
+    PlanSoFar plan;
     // The courses open to the term's fills, the same for every node.
     Lazy<Courses> cands;
 };
@@ -156,7 +158,7 @@ std::optional<FinalFill> childFill(const G12TermRef& term, const PPlant& node, c
     }
     std::int64_t fill = checkedSub(ppunspec(node), credits(term->uchoice2), kWhere);
     auto [sofars, ruleSofars] = xsofarsppBoth(c.xsofars, c.ruleSofars, hp.setlims, base, c.commitments, c.rows.get());
-    return FinalFill(c.hp, fill, term->cands, base, c.prior12, checkedAdd(c.creditSoFar, credits(base), kWhere),
+    return FinalFill(c.hp, fill, term->cands, base, term->plan, checkedAdd(c.creditSoFar, credits(base), kWhere),
                      std::move(sofars), std::move(ruleSofars), diffCourses(c.commitments, base), std::move(counts),
                      c.rows);
 }
@@ -269,9 +271,11 @@ G12TermRef termOf(const G12StateRef& call, std::optional<std::string>& bad) {
     term->uchoice = std::move(f.uchoice);
     term->uchoice2 = std::move(f.uchoice2);
     term->shortfalls = std::move(shortfalls);
-    term->cands = lazy([call, nextsDue = term->nextsDue]() {
+    term->plan.courses = std::shared_ptr<const Courses>(call, &call->prior12);
+    term->plan.keys = std::make_shared<const TakenKeys>(c.prior12);
+    term->cands = lazy([call, nextsDue = term->nextsDue, keys = term->plan.keys]() {
         const G12State& cc = *call;
-        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get());
+        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get(), keys.get());
     });
     return term;
 }

@@ -92,7 +92,7 @@ Courses termCandidates(const HP& hp, const Courses& available, const When& term,
 }
 
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
-                       const Courses& planCourses, OfferMemo* offers) {
+                       const Courses& planCourses, OfferMemo* offers, const TakenKeys* keptKeys) {
     const Courses& all = pool.all();
     // The pool's gone marks, with the first remaining copy of each excluded course gone too
     // (markFirstCopies), read a word at a time.
@@ -106,7 +106,9 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
                 break;
             }
     }
-    const TakenKeys planKeys(planCourses);
+    std::optional<TakenKeys> ownKeys;
+    if (!keptKeys) ownKeys.emplace(planCourses);
+    const TakenKeys& planKeys = keptKeys ? *keptKeys : *ownKeys;
     std::vector<signed char>* known = offers ? &offers->answersFor(pool.base(), term) : nullptr;
     Courses out;
     for (std::size_t w = 0; w < gone.size(); ++w)
@@ -227,16 +229,16 @@ struct FinalFill::Inputs {
     std::int64_t load;
     Lazy<Courses> cands;
     std::shared_ptr<const Courses> commitments;
-    Courses planCourses;
+    PlanSoFar plan;
     std::int64_t planCredit;
     Sofars sofars, sofars2;
     Courses mustdo;
     Counts counts;
     std::shared_ptr<LimitRows> rows;
-    // What finalTermOk learns of the plan's courses, for the next alternative, and their keys
-    // (made with the first alternative).
+    // What finalTermOk learns of the plan's courses, for the next alternative; their keys, when
+    // the plan came without them, are made with the first alternative.
     mutable PlanFacts planKnown;
-    mutable std::optional<TakenKeys> planKeys;
+    mutable std::optional<TakenKeys> ownKeys;
 
     // Whether the term can be filled at all; the allowance of courses outside mustdo.
     bool open(std::int64_t& allowance) const {
@@ -251,19 +253,29 @@ struct FinalFill::Inputs {
     bool alternative(const Courses& c, Courses& t) const {
         t.assign(commitments->begin(), commitments->end());
         t.insert(t.end(), c.begin(), c.end());
-        if (!planKeys) planKeys.emplace(planCourses);
-        return finalTermOk(planCourses, t, &planKnown, &*planKeys);
+        const TakenKeys* keys = plan.keys.get();
+        if (!keys) {
+            if (!ownKeys) ownKeys.emplace(*plan.courses);
+            keys = &*ownKeys;
+        }
+        return finalTermOk(*plan.courses, t, &planKnown, keys);
     }
 };
 
 FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, Courses planCourses,
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
                      std::shared_ptr<LimitRows> rows)
+    : FinalFill(std::move(hp), load, std::move(candidates), std::move(commitments),
+                PlanSoFar{std::make_shared<const Courses>(std::move(planCourses)), nullptr}, planCredit,
+                std::move(sofars), std::move(sofars2), std::move(mustdo), std::move(counts), std::move(rows)) {}
+
+FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, PlanSoFar plan,
+                     std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
+                     std::shared_ptr<LimitRows> rows)
     : in_(std::make_shared<const Inputs>(Inputs{std::move(hp), load, std::move(candidates),
                                                 std::make_shared<const Courses>(std::move(commitments)),
-                                                std::move(planCourses), planCredit, std::move(sofars),
-                                                std::move(sofars2), std::move(mustdo), std::move(counts),
-                                                std::move(rows), {}, {}})) {}
+                                                std::move(plan), planCredit, std::move(sofars), std::move(sofars2),
+                                                std::move(mustdo), std::move(counts), std::move(rows), {}, {}})) {}
 
 Seq<Courses> FinalFill::choices() const {
     return Seq<Courses>::defer([g = in_]() -> Seq<Courses> {

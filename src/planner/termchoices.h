@@ -1,6 +1,7 @@
 #pragma once
 // The alternatives of one study term in both generation phases, produced on demand.
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <tuple>
 #include <utility>
@@ -32,8 +33,15 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
 Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses);
 // The same over what remains of the pool without the first copy of each excluded course (diffCourses), without
 // building that shorter pool first. offers: the run's memo of the pool's offerings, if it keeps one.
+// planKeys: TakenKeys of planCourses, when the caller keeps them.
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
-                       const Courses& planCourses, OfferMemo* offers = nullptr);
+                       const Courses& planCourses, OfferMemo* offers = nullptr, const TakenKeys* planKeys = nullptr);
+
+// The courses so far of a level and their keys, shared by its nodes instead of copied per node.
+struct PlanSoFar {
+    std::shared_ptr<const Courses> courses;
+    std::shared_ptr<const TakenKeys> keys;
+};
 
 // The second phase's alternatives of one term over candidates the caller computed (termCandidates;
 // the same for every node of a level), asked for only when the term can be filled at all:
@@ -42,6 +50,9 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
 class FinalFill {
 public:
     FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, Courses planCourses,
+              std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
+              std::shared_ptr<LimitRows> rows = nullptr);
+    FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, PlanSoFar plan,
               std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
               std::shared_ptr<LimitRows> rows = nullptr);
     // The alternatives, one per cell.
