@@ -55,6 +55,24 @@ public:
         const signed char* row = cells_.data() + n * width_;
         for (std::size_t k = 0; k < width_; ++k) out[k] = static_cast<char>(row[k]);
     }
+    // The limits c belongs to as the bits of a mask (limit k at bit k), when every test of the
+    // record has been asked already and there are at most 64 limits: then summing a course asks
+    // no test, and reads its sets at once.
+    bool maskOf(const Course& c, std::uint64_t& mask) {
+        if (width_ > 64) return false;
+        const std::size_t n = numberOf(c);
+        if (!whole_[n]) return false;
+        if (masks_.size() <= n) masks_.resize(n + 1, kNoMask);
+        if (masks_[n] == kNoMask) {
+            std::uint64_t m = 0;
+            const signed char* row = cells_.data() + n * width_;
+            for (std::size_t k = 0; k < width_; ++k)
+                if (row[k] > 0) m |= std::uint64_t{1} << k;
+            masks_[n] = m;
+        }
+        mask = masks_[n];
+        return true;
+    }
 
 private:
     std::size_t numberOf(const Course& c) {
@@ -72,6 +90,10 @@ private:
     RecordIndex index_;
     std::vector<signed char> cells_;  // record number * width + limit: -1 not asked yet
     std::vector<char> whole_;         // record number: every limit asked
+    // record number: maskOf's mask, or kNoMask when not made yet (no mask of at most 64 limits
+    // has every bit set)
+    static constexpr std::uint64_t kNoMask = ~std::uint64_t{0};
+    std::vector<std::uint64_t> masks_;
 };
 
 }  // namespace vt

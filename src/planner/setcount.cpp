@@ -73,6 +73,17 @@ void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const Set
     for (std::size_t i = cs.size(); i-- > 0;) {
         const Course& c = cs[i];
         const std::size_t upto = isGone(i) ? n : std::max(n, nr);
+        // A record whose every test is known: its sets' bits, the sums in the same order.
+        std::uint64_t mask = 0;
+        if (rows && rows->maskOf(c, mask)) {
+            if (upto < 64) mask &= (std::uint64_t{1} << upto) - 1;
+            for (; mask; mask &= mask - 1) {
+                const auto k = static_cast<std::size_t>(__builtin_ctzll(mask));
+                if (k < n) out[k] = checkedAdd(out[k], credit(c), "xsofars'");
+                if (!isGone(i) && k < nr) rout[k] = checkedAdd(rout[k], credit(c), "xsofars'");
+            }
+            continue;
+        }
         std::optional<LimitRows::Row> row;
         if (rows) row = rows->rowOf(c);
         for (std::size_t k = 0; k < upto; ++k) {

@@ -61,7 +61,21 @@ TEST(LimitRows, AnswersAsTheTestsAskingEachOnce) {
         return showChoices(csub12({}, {}, {}, run->setlims, {0, 0, 0}, {}, 4, acceptAll(), {a, b, course("C")}, 100,
                                   std::move(r)));
     };
-    EXPECT_EQ(fills(std::make_shared<LimitRows>(run)), fills(nullptr));
+    auto measured = std::make_shared<LimitRows>(run);
+    EXPECT_EQ(fills(measured), fills(nullptr));
+
+    // Once the fills have asked every test of a record, the totals read its sets at once: the
+    // same sums, and a sum beyond the range fails as it does test by test.
+    std::uint64_t mask = 0;
+    ASSERT_TRUE(measured->maskOf(b, mask));
+    EXPECT_EQ(mask, 3u);
+    for (const Courses& cs : {Courses{a, b}, Courses{b, a, b}})
+        for (const Courses& commitments : {Courses{}, Courses{b}})
+            EXPECT_EQ(xsofarsppBoth({1, 2, 3}, {4, 5, 6}, run->setlims, cs, commitments, measured.get()),
+                      xsofarsppBoth({1, 2, 3}, {4, 5, 6}, run->setlims, cs, commitments));
+    EXPECT_THROW(xsofarsppBoth({0, INT64_MAX, 0}, {0, 0, 0}, run->setlims, {a, b}, {}, measured.get()), Fatal);
+    EXPECT_THROW(xsofarsppBoth({0, 0, 0}, {0, INT64_MAX, 0}, run->setlims, {a, b}, {}, measured.get()), Fatal);
+    EXPECT_NO_THROW(xsofarsppBoth({0, 0, 0}, {0, INT64_MAX, 0}, run->setlims, {a, b}, {b}, measured.get()));
 }
 
 }  // namespace
