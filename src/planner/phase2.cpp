@@ -68,7 +68,8 @@ template <class T>
 void keepShared(std::shared_ptr<T>& to, const std::shared_ptr<T>& from) {
     if (to != from) to = from;
 }
-void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
+// nextSem, when given, keeps the next term for the children of one call: every child's is the same.
+void nextTotals(const G12State& cc, const Courses& x, G12State& s, std::optional<When>* nextSem = nullptr) {
     keepShared(s.hp, cc.hp);
     s.opts = cc.opts;
     s.creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
@@ -76,15 +77,20 @@ void nextTotals(const G12State& cc, const Courses& x, G12State& s) {
                       s.ruleSofars);
     keepShared(s.rows, cc.rows);
     keepShared(s.offers, cc.offers);
-    s.sem = nsy(cc.hp->semseq, cc.sem);
+    if (!nextSem) {
+        s.sem = nsy(cc.hp->semseq, cc.sem);
+    } else {
+        if (!*nextSem) *nextSem = nsy(cc.hp->semseq, cc.sem);
+        s.sem = **nextSem;
+    }
     if (cc.commitments.empty()) s.commitments.clear();
     else s.commitments = diffCourses(cc.commitments, x);
 }
 // The inputs of the level below the child with the courses x.
-void childCall(const G12State& cc, const Courses& x, G12State& s) {
+void childCall(const G12State& cc, const Courses& x, G12State& s, std::optional<When>* nextSem = nullptr) {
     s.secoverse = cc.secoverse.remincs(x);
     nextLists(cc, x, s);
-    nextTotals(cc, x, s);
+    nextTotals(cc, x, s, nextSem);
 }
 }  // namespace
 
@@ -100,6 +106,8 @@ struct G12Term {
     PlanSoFar plan;
     // The courses open to the term's fills, the same for every node.
     Lazy<Courses> cands;
+    // The term after this one, once a child has asked for it.
+    mutable std::optional<When> nextSem;
 };
 using G12TermRef = std::shared_ptr<const G12Term>;
 
@@ -348,7 +356,7 @@ ChildEnds::ChildEnds(const G12State& call) : call_(call) {}
 
 void ChildEnds::enter(const Courses& x) {
     x_ = &x;
-    nextTotals(call_, x, next_);
+    nextTotals(call_, x, next_, &nextSem_);
 }
 
 bool ChildEnds::endsValidly(bool g1Ends) {
@@ -389,7 +397,9 @@ bool eachShareChoice(const LevelShare& share, const ChoiceSink& each) {
 
 Plant shareChild(const LevelShare& share, const Courses& x) { return child(share.term, share.from, x); }
 
-void shareChildCall(const LevelShare& share, const Courses& x, G12State& s) { childCall(*share.term->call, x, s); }
+void shareChildCall(const LevelShare& share, const Courses& x, G12State& s) {
+    childCall(*share.term->call, x, s, &share.term->nextSem);
+}
 
 NextLevel shareChildLevel(const LevelShare& share, G12StateRef s) {
     NextLevel next;

@@ -133,6 +133,7 @@ private:
     const Courses* x_ = nullptr;
     G12State next_;
     signed char prescribes_ = -1;  // whether the next term prescribes courses, once asked
+    std::optional<When> nextSem_;   // the children's term, once asked
 };
 
 // The final plan nodes of the study term sem for one path.
