@@ -44,9 +44,17 @@ void PlanFacts::add(const Courses& incompatibles) {
 
 bool finalTermOk(const Courses& planCourses, const Courses& term, PlanFacts* facts, const TakenKeys* planKeys) {
     auto incompatibleWithEarlier = [&](const Course& c) {
-        if (incs(c).empty()) return false;
-        for (const Course& x : planCourses)
-            if (elemInc(x, c)) return true;
+        const Courses& ci = incs(c);
+        if (ci.empty()) return false;
+        if (planKeys) {
+            // A plan course (or a block's basis course) is among c's incompatibles exactly when
+            // one of them has its key; c's list, read above, is all the plan's scan would read.
+            for (const Course& y : ci)
+                if (planKeys->has(y)) return true;
+        } else {
+            for (const Course& x : planCourses)
+                if (elemInc(x, c)) return true;
+        }
         for (const Course& x : term)
             if (elemInc(x, c)) return true;
         return false;

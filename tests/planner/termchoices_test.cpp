@@ -156,12 +156,19 @@ TEST(FinalTest, KeptPlanFactsChangeNoAnswer) {
 }
 
 // The plan's courses looked up by key answer as the plan scanned: directly, through a block's
-// basis courses, with co-items in the term and with a credit rule over plan and term.
+// basis courses, with co-items in the term and with a credit rule over plan and term; and a term
+// course's incompatibles found among the plan's keys as the plan scanned finds them.
 TEST(FinalTest, PlanKeysChangeNoAnswer) {
     auto needing = [](const std::string& name, std::vector<PCitem> pre, std::vector<PCitem> comp = {}) {
         CourseSpec s;
         s.name = name;
         s.pcs = {PC{std::move(pre), std::move(comp)}};
+        return mkCourse(s);
+    };
+    auto clashing = [](const std::string& name, Courses incs) {
+        CourseSpec s;
+        s.name = name;
+        s.incs = std::move(incs);
         return mkCourse(s);
     };
     const Course a = course("A"), q = course("Q");
@@ -180,6 +187,11 @@ TEST(FinalTest, PlanKeysChangeNoAnswer) {
         {{blockQ}, {needing("P", {Named(q)})}, true},                    // a block's basis course counts
         {{a, q}, {needing("P", {}, {CreditRuled(six)}), course("B")}, true},  // 2+2 before, 2+2 in the term
         {{a}, {needing("P", {}, {CreditRuled(six)})}, false},
+        {{course("C"), a}, {clashing("X", {course("Z"), a})}, false},
+        {{blockQ}, {clashing("X", {q})}, false},  // through a block's basis course
+        {{blockQ, a}, {clashing("X", {course("blk"), course("Z")})}, true},
+        {{a}, {clashing("X", {course("Z")}), course("Z")}, false},  // within the term
+        {{a}, {clashing("X", {})}, true},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
