@@ -9,6 +9,7 @@
 // other planner indexes, needs the records to outlive it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,8 @@ public:
             for (std::size_t k = 0; k < width_; ++k) r.in(k);
             whole_[n] = 1;
         }
-        const signed char* row = cells_.data() + n * width_;
-        for (std::size_t k = 0; k < width_; ++k) out[k] = static_cast<char>(row[k]);
+        // Every cell of the row is 0 or 1 now: the same bytes as chars.
+        std::memcpy(out, cells_.data() + n * width_, width_);
     }
     // The limits c belongs to as the bits of a mask (limit k at bit k), when every test of the
     // record has been asked already and there are at most 64 limits: then summing a course asks
