@@ -281,6 +281,7 @@ G12TermRef termOf(const G12StateRef& call, std::optional<std::string>& bad) {
     term->shortfalls = std::move(shortfalls);
     term->plan.courses = std::shared_ptr<const Courses>(call, &call->prior12);
     term->plan.keys = std::make_shared<const TakenKeys>(c.prior12);
+    term->plan.facts = c.planFacts;
     term->cands = lazy([call, nextsDue = term->nextsDue, keys = term->plan.keys]() {
         const G12State& cc = *call;
         return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get(), keys.get());
@@ -399,6 +400,8 @@ Plant shareChild(const LevelShare& share, const Courses& x) { return child(share
 
 void shareChildCall(const LevelShare& share, const Courses& x, G12State& s) {
     childCall(*share.term->call, x, s, &share.term->nextSem);
+    // The child's courses so far begin with the share's: what its final tests learned holds.
+    s.planFacts = share.fill->planFacts();
 }
 
 NextLevel shareChildLevel(const LevelShare& share, G12StateRef s) {

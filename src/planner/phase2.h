@@ -56,6 +56,9 @@ struct G12State {
     // remember answers).
     std::shared_ptr<LimitRows> rows;
     std::shared_ptr<OfferMemo> offers;
+    // What the level above learned of the first courses of prior12 in its final tests, when a
+    // count handed it down (not an input either).
+    std::shared_ptr<const PlanFacts> planFacts;
 };
 using G12StateRef = std::shared_ptr<const G12State>;
 

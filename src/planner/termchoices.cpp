@@ -274,16 +274,31 @@ FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Cour
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
                      std::shared_ptr<LimitRows> rows)
     : FinalFill(std::move(hp), load, std::move(candidates), std::move(commitments),
-                PlanSoFar{std::make_shared<const Courses>(std::move(planCourses)), nullptr}, planCredit,
+                PlanSoFar{std::make_shared<const Courses>(std::move(planCourses)), nullptr, nullptr}, planCredit,
                 std::move(sofars), std::move(sofars2), std::move(mustdo), std::move(counts), std::move(rows)) {}
+
+namespace {
+// The facts a fill starts from: those learned of a start of its plan, if given.
+PlanFacts seedFacts(const PlanSoFar& plan) {
+    if (plan.facts && plan.facts->read() <= plan.courses->size()) return *plan.facts;
+    return PlanFacts{};
+}
+}  // namespace
 
 FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, PlanSoFar plan,
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
-                     std::shared_ptr<LimitRows> rows)
-    : in_(std::make_shared<const Inputs>(Inputs{std::move(hp), load, std::move(candidates),
+                     std::shared_ptr<LimitRows> rows) {
+    PlanFacts seed = seedFacts(plan);
+    in_ = std::make_shared<const Inputs>(Inputs{std::move(hp), load, std::move(candidates),
                                                 std::make_shared<const Courses>(std::move(commitments)),
                                                 std::move(plan), planCredit, std::move(sofars), std::move(sofars2),
-                                                std::move(mustdo), std::move(counts), std::move(rows), {}, {}})) {}
+                                                std::move(mustdo), std::move(counts), std::move(rows), std::move(seed),
+                                                {}});
+}
+
+std::shared_ptr<const PlanFacts> FinalFill::planFacts() const {
+    return std::shared_ptr<const PlanFacts>(in_, &in_->planKnown);
+}
 
 Seq<Courses> FinalFill::choices() const {
     return Seq<Courses>::defer([g = in_]() -> Seq<Courses> {

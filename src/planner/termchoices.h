@@ -37,10 +37,14 @@ Courses termCandidates(const HP& hp, const Courses& available, const When& term,
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
                        const Courses& planCourses, OfferMemo* offers = nullptr, const TakenKeys* planKeys = nullptr);
 
-// The courses so far of a level and their keys, shared by its nodes instead of copied per node.
+class PlanFacts;
+
+// The courses so far of a level and their keys, shared by its nodes instead of copied per node;
+// and what a final test learned of the first of those courses, when known.
 struct PlanSoFar {
     std::shared_ptr<const Courses> courses;
     std::shared_ptr<const TakenKeys> keys;
+    std::shared_ptr<const PlanFacts> facts;
 };
 
 // The second phase's alternatives of one term over candidates the caller computed (termCandidates;
@@ -60,6 +64,9 @@ public:
     // The same alternatives in the same order, each handed to f as it is found (the list is
     // reused for the next one); false when f stopped them.
     bool each(const ChoiceSink& f) const;
+    // What the final tests so far learned of the plan's courses (it grows as they read more of
+    // them), for the fills of the levels below.
+    std::shared_ptr<const PlanFacts> planFacts() const;
 
 private:
     struct Inputs;

@@ -275,6 +275,32 @@ TEST(SecondPhase, ExactFillsBehindTheCommitments) {
     EXPECT_TRUE(z.run().isEmpty());
 }
 
+// A fill whose plan begins with another fill's plan, started from what that fill's final tests
+// learned of it, keeps the same alternatives: clashes with the start are still found, and the
+// courses after it are still read.
+TEST(SecondPhase, FactsOfAStartOfThePlanChangeNoAlternative) {
+    CourseSpec y, c;
+    y.name = "Y";
+    y.incs = {course("B")};
+    c.name = "C";
+    c.incs = {course("D")};
+    const Courses start{mkCourse(y), course("A")};
+    Courses plan = start;
+    plan.push_back(mkCourse(c));
+    const std::shared_ptr<HP> hp = baseHP();
+    const Courses cands{course("B"), course("D"), course("E"), course("F")};
+    auto fill = [&](const Courses& p, std::shared_ptr<const PlanFacts> facts) {
+        return FinalFill(hp, 4, Lazy<Courses>(cands), {},
+                         PlanSoFar{std::make_shared<const Courses>(p), std::make_shared<const TakenKeys>(p), facts},
+                         80, {}, {}, {}, {});
+    };
+    const FinalFill above = fill(start, nullptr);
+    EXPECT_EQ(showChoices(above.choices()), (std::vector<std::string>{"DE", "DF", "EF"}));
+    ASSERT_EQ(above.planFacts()->read(), start.size());
+    EXPECT_EQ(showChoices(fill(plan, above.planFacts()).choices()), showChoices(fill(plan, nullptr).choices()));
+    EXPECT_EQ(showChoices(fill(plan, above.planFacts()).choices()), (std::vector<std::string>{"EF"}));
+}
+
 TEST(SecondPhase, CreditWindows) {
     G12 g;
     g.available = {course("A"), course("B")};
