@@ -29,8 +29,9 @@ Course own(CourseRec rec) { return Course(std::make_shared<const CourseRec>(keye
 [[noreturn]] void noField(const char* field) {
     throw Fatal(std::string("No match in record selector ") + field);
 }
-bool hasOfferFields(const Course& c) { return c->kind == CourseKind::Course || c->kind == CourseKind::NullC; }
 }  // namespace
+
+void noCourseField(const char* field) { noField(field); }
 
 namespace {
 // The fields every variant carries.
@@ -92,12 +93,6 @@ Course CourseArena::add(CourseRec rec) {
 
 const std::string& dispname(const Course& c) { return c->dispname; }
 const std::string& nameof(const Course& c) { return c->nameof; }
-std::int64_t credit(const Course& c) { return c->credit; }
-const Courses& incs(const Course& c) { return c->incs.force(); }
-const std::vector<PC>& pcs(const Course& c) {
-    if (!hasOfferFields(c)) noField("pcs");
-    return c->pcs.force();
-}
 const OfferTest& cterms(const Course& c) {
     if (!hasOfferFields(c)) noField("cterms");
     return c->cterms;
@@ -109,14 +104,6 @@ const std::optional<When>& csy(const Course& c) {
 const std::optional<When>& cfy(const Course& c) {
     if (!isCourseC(c)) noField("cfy");
     return c->cfy;
-}
-const Courses& nexts(const Course& c) {
-    if (!hasOfferFields(c)) noField("nexts");
-    return c->nexts.force();
-}
-const Courses& nevers(const Course& c) {
-    if (!hasOfferFields(c)) noField("nevers");
-    return c->nevers.force();
 }
 const CourseSet& setof(const Course& c) {
     if (!isBlockC(c)) noField("setof");

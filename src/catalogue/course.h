@@ -112,14 +112,10 @@ private:
 // ---- accessors (a field the variant lacks stops the run) --------------------------------------
 const std::string& dispname(const Course& c);
 const std::string& nameof(const Course& c);
-std::int64_t credit(const Course& c);
-const Courses& incs(const Course& c);
-const std::vector<PC>& pcs(const Course& c);
+inline std::int64_t credit(const Course& c) { return c->credit; }
 const OfferTest& cterms(const Course& c);
 const std::optional<When>& csy(const Course& c);
 const std::optional<When>& cfy(const Course& c);
-const Courses& nexts(const Course& c);
-const Courses& nevers(const Course& c);
 const CourseSet& setof(const Course& c);
 const Courses& exempts(const Course& c);
 
@@ -127,6 +123,23 @@ inline bool isCourseC(const Course& c) { return c->kind == CourseKind::Course; }
 inline bool isNullC(const Course& c) { return c->kind == CourseKind::NullC; }
 inline bool isBlockC(const Course& c) { return c->kind == CourseKind::BlockC; }
 inline bool isDummy(const Course& c) { return c->kind == CourseKind::Dummy; }
+
+// The lists a search reads of every candidate, inline: their common case is a forced value.
+[[noreturn]] void noCourseField(const char* field);
+inline bool hasOfferFields(const Course& c) { return c->kind == CourseKind::Course || c->kind == CourseKind::NullC; }
+inline const Courses& incs(const Course& c) { return c->incs.force(); }
+inline const std::vector<PC>& pcs(const Course& c) {
+    if (!hasOfferFields(c)) noCourseField("pcs");
+    return c->pcs.force();
+}
+inline const Courses& nexts(const Course& c) {
+    if (!hasOfferFields(c)) noCourseField("nexts");
+    return c->nexts.force();
+}
+inline const Courses& nevers(const Course& c) {
+    if (!hasOfferFields(c)) noCourseField("nevers");
+    return c->nevers.force();
+}
 std::int64_t ocredit(const Course& c);
 std::optional<When> cSY(const Course& c);
 std::optional<When> cFY(const Course& c);
