@@ -71,9 +71,8 @@ void* take(std::size_t n) {
     }
 }
 
-void give(void* p) noexcept {
-    if (!p) return;
-    const std::size_t c = malloc_usable_size(p) / kGrain;
+// Files the block in class c (it has room for c * kGrain bytes at least), or frees it.
+void file(void* p, std::size_t c) noexcept {
     // After the thread's cache is gone (other thread-local destructors may still free), blocks
     // go straight back.
     if (c > 0 && c < kClasses && cache.alive && cache.held + c * kGrain <= kHeldBytes) {
@@ -84,6 +83,23 @@ void give(void* p) noexcept {
         return;
     }
     std::free(p);
+}
+
+void give(void* p) noexcept {
+    if (!p) return;
+    file(p, malloc_usable_size(p) / kGrain);
+}
+
+// A block given back with the size it was asked for has the room of that size's class: take
+// asked the C library for exactly that, or served it from that class.
+void giveSized(void* p, std::size_t n) noexcept {
+    if (!p) return;
+    const std::size_t c = n == 0 ? 1 : (n + kGrain - 1) / kGrain;
+    if (c >= kClasses) {
+        std::free(p);
+        return;
+    }
+    file(p, c);
 }
 
 }  // namespace
@@ -97,8 +113,8 @@ void* operator new(std::size_t n) { return vt::smallblocks::take(n); }
 void* operator new[](std::size_t n) { return vt::smallblocks::take(n); }
 void operator delete(void* p) noexcept { vt::smallblocks::give(p); }
 void operator delete[](void* p) noexcept { vt::smallblocks::give(p); }
-void operator delete(void* p, std::size_t) noexcept { vt::smallblocks::give(p); }
-void operator delete[](void* p, std::size_t) noexcept { vt::smallblocks::give(p); }
+void operator delete(void* p, std::size_t n) noexcept { vt::smallblocks::giveSized(p, n); }
+void operator delete[](void* p, std::size_t n) noexcept { vt::smallblocks::giveSized(p, n); }
 
 #else
 

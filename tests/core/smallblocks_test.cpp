@@ -16,6 +16,8 @@ namespace {
 // a new/delete pair.
 void* grab(std::size_t n) { return ::operator new(n); }
 void drop(void* p) { ::operator delete(p); }
+// Given back with its size, as the containers and shared cells give most blocks back.
+void dropSized(void* p, std::size_t n) { ::operator delete(p, n); }
 
 TEST(SmallBlocks, AFreedBlockServesTheNextRequestOfItsClass) {
     if (!smallblocks::active()) GTEST_SKIP() << "not built into sanitizer builds";
@@ -25,19 +27,22 @@ TEST(SmallBlocks, AFreedBlockServesTheNextRequestOfItsClass) {
     for (std::size_t n = 16; smallblocks::heldBytes() + 4096 > smallblocks::kHeldBytes;
          n = n % smallblocks::kLargest + 16)
         taken.push_back(grab(n));
-    for (std::size_t n : {1u, 16u, 24u, 100u, 512u}) {
-        void* p = grab(n);
-        const std::size_t before = smallblocks::heldBytes();
-        drop(p);
-        EXPECT_GT(smallblocks::heldBytes(), before) << n;
-        void* q = grab(n);
-        EXPECT_EQ(q, p) << n;
-        EXPECT_EQ(smallblocks::heldBytes(), before) << n;
-        drop(q);
-    }
+    for (bool sized : {false, true})
+        for (std::size_t n : {0u, 1u, 16u, 24u, 100u, 512u}) {
+            void* p = grab(n);
+            const std::size_t before = smallblocks::heldBytes();
+            sized ? dropSized(p, n) : drop(p);
+            EXPECT_GT(smallblocks::heldBytes(), before) << n << sized;
+            void* q = grab(n);
+            EXPECT_EQ(q, p) << n << sized;
+            EXPECT_EQ(smallblocks::heldBytes(), before) << n << sized;
+            drop(q);
+        }
     // Blocks with room for more than the largest class go straight back to the C library.
     const std::size_t before = smallblocks::heldBytes();
     drop(grab(4 * smallblocks::kLargest));
+    dropSized(grab(4 * smallblocks::kLargest), 4 * smallblocks::kLargest);
+    dropSized(grab(smallblocks::kLargest + 1), smallblocks::kLargest + 1);
     EXPECT_EQ(smallblocks::heldBytes(), before);
     for (void* p : taken) drop(p);
 }
@@ -57,7 +62,8 @@ TEST(SmallBlocks, LiveBlocksKeepTheirBytes) {
         if (!live.empty() && next() % 3 == 0) {
             std::size_t i = next() % live.size();
             for (std::size_t k = 0; k < live[i].n; ++k) ASSERT_EQ(live[i].p[k], live[i].fill) << round;
-            drop(live[i].p);
+            if (next() % 2) dropSized(live[i].p, live[i].n);
+            else drop(live[i].p);
             live[i] = live.back();
             live.pop_back();
         } else {
