@@ -321,18 +321,6 @@ LevelShare share(const G12TermRef& term, const PPlant& node) {
     return out;
 }
 
-Seq<LevelShare> shares(const G12StateRef& call, const PPlants& pps) {
-    if (pps.isEmpty()) return Seq<LevelShare>();
-    std::optional<std::string> bad;
-    G12TermRef t = termOf(call, bad);
-    if (!t) {
-        LevelShare out;
-        out.nodes = single(mkBadPlant(std::move(*bad)));
-        return Seq<LevelShare>::cons(std::move(out), Seq<LevelShare>());
-    }
-    return map(pps, [t](const PPlant& node) { return share(t, node); });
-}
-
 }  // namespace
 
 Plants g12level(const G12StateRef& s, PPlants pps) {
@@ -385,8 +373,18 @@ bool ChildEnds::endsValidly(bool g1Ends) {
     return g1Ends && !endProblem(next_);
 }
 
-Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps) {
-    return Seq<LevelShare>::defer([s, pps = std::move(pps)]() { return shares(s, pps); });
+bool eachShare(const G12StateRef& s, const PPlants& pps, const std::function<bool(const LevelShare&)>& each) {
+    if (pps.isEmpty()) return true;
+    std::optional<std::string> bad;
+    G12TermRef t = termOf(s, bad);
+    if (!t) {
+        LevelShare out;
+        out.nodes = single(mkBadPlant(std::move(*bad)));
+        return each(out);
+    }
+    for (PPlants ps = pps; auto* n = ps.node(); ps = n->tail)
+        if (!each(share(t, n->head))) return false;
+    return true;
 }
 
 Seq<Courses> shareChoices(const LevelShare& share) { return childChoices(share.term, *share.fill); }

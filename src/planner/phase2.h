@@ -9,6 +9,7 @@
 // computed before a consumer asks: the term checks when the first node is asked for, each node's
 // children one at a time, a child's label when read and its next level when first examined.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "catalogue/course.h"
@@ -92,9 +93,10 @@ struct LevelShare {
     std::shared_ptr<const G12Term> term;
     bool isChildren() const { return term != nullptr; }
 };
-// The level of g12level, share by share: concatenating the shares' nodes, each share of
-// children made with shareChild, gives g12level's nodes.
-Seq<LevelShare> g12shares(const G12StateRef& s, PPlants pps);
+// The level of g12level, share by share, each handed to each in turn (false when each stopped
+// them): concatenating the shares' nodes, each share of children made with shareChild, gives
+// g12level's nodes.
+bool eachShare(const G12StateRef& s, const PPlants& pps, const std::function<bool(const LevelShare&)>& each);
 // The courses of each child of a share of children, in order.
 Seq<Courses> shareChoices(const LevelShare& share);
 // The same, each handed to each as it is found (the list is reused for the next one); false when

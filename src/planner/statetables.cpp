@@ -346,18 +346,17 @@ public:
         // The level's nodes as validation keeps them (bad ones dropped, the threshold read off the
         // first), answered without building their validated copies: a flag or a count asks nothing
         // of them but the flags and counts below, which the tables answer.
-        for (Seq<LevelShare> shares = g12shares(call_, pps_); auto* c = shares.node(); shares = c->tail) {
-            const LevelShare& share = c->head;
+        std::optional<std::int64_t> done;
+        eachShare(call_, pps_, [&](const LevelShare& share) {
             if (share.isChildren()) {
-                std::optional<std::int64_t> done;
                 eachShareChoice(share, [&](const Courses& x) { return !(done = child(share, x)); });
-                if (done) return *done;
             } else {
                 for (Plants ps = share.nodes; auto* p = ps.node(); ps = p->tail)
-                    if (std::optional<std::int64_t> done = node(p->head)) return *done;
+                    if ((done = node(p->head))) break;
             }
-        }
-        return n_;
+            return !done;
+        });
+        return done ? *done : n_;
     }
 
 private:

@@ -115,10 +115,10 @@ DeadEndCounts deadEndsOf(const Plants& forest) {
 // A level share by share, each share of children made child by child: the level as made.
 std::vector<Plant> levelByShares(const G12StateRef& call, const PPlants& pps) {
     std::vector<Plant> out;
-    for (const LevelShare& share : g12shares(call, pps)) {
+    eachShare(call, pps, [&](const LevelShare& share) {
         if (!share.isChildren()) {
             for (const Plant& p : share.nodes) out.push_back(p);
-            continue;
+            return true;
         }
         for (const Courses& x : shareChoices(share)) out.push_back(shareChild(share, x));
         // Pushed one at a time, the same courses.
@@ -132,7 +132,8 @@ std::vector<Plant> levelByShares(const G12StateRef& call, const PPlants& pps) {
             return true;
         });
         EXPECT_EQ(k, out.size());
-    }
+        return true;
+    });
     return out;
 }
 
