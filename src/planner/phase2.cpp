@@ -108,6 +108,9 @@ struct G12Term {
     Lazy<Courses> cands;
     // The term after this one, once a child has asked for it.
     mutable std::optional<When> nextSem;
+    // The prerequisites' answers over the courses so far, for the children's candidates (made
+    // with the first child that asks).
+    mutable std::shared_ptr<PrereqMemo> childPrereqs;
 };
 using G12TermRef = std::shared_ptr<const G12Term>;
 
@@ -284,7 +287,11 @@ G12TermRef termOf(const G12StateRef& call, std::optional<std::string>& bad) {
     term->plan.facts = c.planFacts;
     term->cands = lazy([call, nextsDue = term->nextsDue, keys = term->plan.keys]() {
         const G12State& cc = *call;
-        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get(), keys.get());
+        if (!cc.prereqs)
+            return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get(), keys.get());
+        const TakenKeys newKeys(cc.lastCourses);
+        return termCandidates(*cc.hp, cc.secoverse, nextsDue, cc.sem, cc.prior12, cc.offers.get(), keys.get(),
+                              cc.prereqs.get(), &newKeys);
     });
     return term;
 }
@@ -398,8 +405,12 @@ Plant shareChild(const LevelShare& share, const Courses& x) { return child(share
 
 void shareChildCall(const LevelShare& share, const Courses& x, G12State& s) {
     childCall(*share.term->call, x, s, &share.term->nextSem);
-    // The child's courses so far begin with the share's: what its final tests learned holds.
+    // The child's courses so far begin with the share's: what its final tests learned holds, and
+    // so do the prerequisites' answers that the child's last term cannot change.
     s.planFacts = share.fill->planFacts();
+    const G12Term& term = *share.term;
+    if (!term.childPrereqs) term.childPrereqs = std::make_shared<PrereqMemo>(term.call->secoverse.base(), term.plan.keys);
+    s.prereqs = term.childPrereqs;
 }
 
 NextLevel shareChildLevel(const LevelShare& share, G12StateRef s) {

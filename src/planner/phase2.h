@@ -60,6 +60,9 @@ struct G12State {
     // What the level above learned of the first courses of prior12 in its final tests, when a
     // count handed it down (not an input either).
     std::shared_ptr<const PlanFacts> planFacts;
+    // What the prerequisites of the pool's entries say over the courses so far before the last
+    // term's, shared by the children of one level (a memo too).
+    std::shared_ptr<PrereqMemo> prereqs;
 };
 using G12StateRef = std::shared_ptr<const G12State>;
 

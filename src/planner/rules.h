@@ -32,6 +32,8 @@ public:
     explicit TakenKeys(const Courses& xs);
     // elemC(c, xs).
     bool has(const Course& c) const;
+    // Whether some plain course of the list has the key.
+    bool hasKey(std::uint32_t k) const { return k / 64 < bits_.size() && ((bits_[k / 64] >> (k % 64)) & 1u); }
 
 private:
     void add(const Course& c);

@@ -99,8 +99,31 @@ Courses termCandidates(const HP& hp, const Courses& available, const When& term,
     return out;
 }
 
+bool PrereqMemo::ask(std::size_t i, const TakenKeys& planKeys, const Courses& planCourses) {
+    const std::vector<PC>& clauses = pcs((*pool_)[i]);
+    if (kinds_[i] == kUnknown) {
+        bool namedOnly = true;
+        for (const PC& pc : clauses)
+            for (const PCitem& item : pc.pre) namedOnly = namedOnly && item.isNamed();
+        if (!namedOnly) {
+            kinds_[i] = kAskAgain;
+        } else if (eachP(*startKeys_, planCourses, clauses)) {
+            kinds_[i] = kMet;
+        } else {
+            kinds_[i] = kUnmet;
+            namedAt_[i].first = static_cast<std::uint32_t>(named_.size());
+            for (const PC& pc : clauses)
+                for (const PCitem& item : pc.pre)
+                    if (isCourseC(item.named())) named_.push_back(item.named()->nameKey);
+            namedAt_[i].second = static_cast<std::uint32_t>(named_.size());
+        }
+    }
+    return eachP(planKeys, planCourses, clauses);
+}
+
 Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
-                       const Courses& planCourses, OfferMemo* offers, const TakenKeys* keptKeys) {
+                       const Courses& planCourses, OfferMemo* offers, const TakenKeys* keptKeys, PrereqMemo* prereqs,
+                       const TakenKeys* newKeys) {
     const Courses& all = pool.all();
     // The pool's gone marks, with the first remaining copy of each excluded course gone too
     // (markFirstCopies), read a word at a time.
@@ -118,17 +141,19 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
     if (!keptKeys) ownKeys.emplace(planCourses);
     const TakenKeys& planKeys = keptKeys ? *keptKeys : *ownKeys;
     std::vector<signed char>* known = offers ? &offers->answersFor(pool.base(), term) : nullptr;
+    if (prereqs && (!newKeys || !prereqs->answersFor(pool.base()))) prereqs = nullptr;
     Courses out;
+    // Room for every remaining entry at once: most of them are candidates.
+    std::size_t remaining = 0;
+    for (std::uint64_t w : gone) remaining += static_cast<std::size_t>(__builtin_popcountll(~w));
+    out.reserve(std::min(remaining, all.size()));
     for (std::size_t w = 0; w < gone.size(); ++w)
         for (std::uint64_t left = ~gone[w]; left; left &= left - 1) {
             const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(left));
             if (i >= all.size()) break;
-            if (!known) {
-                if (candidate(hp, all[i], term, planKeys, planCourses)) out.push_back(all[i]);
-                continue;
-            }
             pollInterrupt();
-            if (OfferMemo::offeredIn(hp, *known, all, i, term) && eachP(planKeys, planCourses, pcs(all[i])))
+            if (!(known ? OfferMemo::offeredIn(hp, *known, all, i, term) : offered(hp, all[i], term))) continue;
+            if (prereqs ? prereqs->met(i, planKeys, planCourses, *newKeys) : eachP(planKeys, planCourses, pcs(all[i])))
                 out.push_back(all[i]);
         }
     return out;

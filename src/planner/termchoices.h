@@ -33,11 +33,48 @@ Seq<Choice1> g1semsH(HPRef hp, std::pair<Courses, std::int64_t> availableAllowan
 Courses termCandidates(const HP& hp, const Courses& available, const When& term, const Courses& planCourses);
 // The same over what remains of the pool without the first copy of each excluded course (diffCourses), without
 // building that shorter pool first. offers: the run's memo of the pool's offerings, if it keeps one.
-// planKeys: TakenKeys of planCourses, when the caller keeps them.
-Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
-                       const Courses& planCourses, OfferMemo* offers = nullptr, const TakenKeys* planKeys = nullptr);
 
 class PlanFacts;
+
+// What eachP answers for the entries of one pool over one plan, kept for the plans that extend it
+// by a term (the children of one level): an entry whose clauses name only courses keeps its
+// answer unless the new courses include one its clauses name, since a named item only asks whether
+// a course was taken and a longer plan has taken every course the shorter one had. An entry with a
+// credit rule is asked again each time. Entries are classed as the candidates are first asked
+// for, so an entry's clauses are read where the plain test reads them.
+class PrereqMemo {
+public:
+    // start: the pool whose entries are numbered; startKeys: the plan's keys (TakenKeys).
+    PrereqMemo(std::shared_ptr<const Courses> pool, std::shared_ptr<const TakenKeys> startKeys)
+        : pool_(std::move(pool)), startKeys_(std::move(startKeys)), kinds_(pool_->size(), kUnknown),
+          namedAt_(pool_->size()) {}
+    bool answersFor(const std::shared_ptr<const Courses>& pool) const { return pool == pool_; }
+    // eachP(planKeys, planCourses, pcs(entry i)) for the plan extended by courses whose keys are
+    // newKeys (planKeys: the extended plan's keys).
+    bool met(std::size_t i, const TakenKeys& planKeys, const Courses& planCourses, const TakenKeys& newKeys) {
+        const signed char kind = kinds_[i];
+        if (kind == kMet) return true;
+        if (kind == kUnmet) {
+            bool named = false;
+            for (std::uint32_t k = namedAt_[i].first; !named && k < namedAt_[i].second; ++k)
+                named = newKeys.hasKey(named_[k]);
+            if (!named) return false;
+        }
+        return ask(i, planKeys, planCourses);
+    }
+
+private:
+    static constexpr signed char kUnknown = -1, kAskAgain = 0, kMet = 1, kUnmet = 2;
+    // Classes entry i when it is not yet, then asks eachP as the plain test does.
+    bool ask(std::size_t i, const TakenKeys& planKeys, const Courses& planCourses);
+    std::shared_ptr<const Courses> pool_;
+    std::shared_ptr<const TakenKeys> startKeys_;
+    std::vector<signed char> kinds_;
+    // For an unmet entry i, the keys its clauses name: named_ from namedAt_[i].first up to
+    // namedAt_[i].second.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> namedAt_;
+    std::vector<std::uint32_t> named_;
+};
 
 // The courses so far of a level and their keys, shared by its nodes instead of copied per node;
 // and what a final test learned of the first of those courses, when known.
@@ -46,6 +83,12 @@ struct PlanSoFar {
     std::shared_ptr<const TakenKeys> keys;
     std::shared_ptr<const PlanFacts> facts;
 };
+
+// planKeys: TakenKeys of planCourses, when the caller keeps them; prereqs and newKeys: the memo
+// of the plan that planCourses extends by the courses with the keys newKeys, when kept.
+Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excluded, const When& term,
+                       const Courses& planCourses, OfferMemo* offers = nullptr, const TakenKeys* planKeys = nullptr,
+                       PrereqMemo* prereqs = nullptr, const TakenKeys* newKeys = nullptr);
 
 // The second phase's alternatives of one term over candidates the caller computed (termCandidates;
 // the same for every node of a level), asked for only when the term can be filled at all:

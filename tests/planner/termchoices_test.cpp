@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/failure.h"
 #include "fixture.h"
 #include "planner/setcredit.h"
@@ -348,6 +350,54 @@ TEST(TermCandidates, WhatRemainsOfThePoolInPoolOrder) {
     OfferMemo offers;
     for (int round = 0; round < 2; ++round)
         EXPECT_EQ(names(termCandidates(*hp, pool, Courses{x}, kTerm, {}, &offers)), names(expected)) << round;
+}
+
+// The children of one level ask for their candidates with what the prerequisites said over the
+// level's courses so far: each child's candidates are those asked afresh, whatever the children's
+// order and whichever entries a child has taken (an entry is then first classed by a later child),
+// for clauses that name courses met before, met only with the child's courses, never met, and a
+// credit rule that the child's courses can change.
+TEST(TermCandidates, PrerequisitesKeptForTheChildrenAnswerAsAskedAfresh) {
+    const std::shared_ptr<HP> hp = baseHP();
+    auto needing = [](const std::string& name, std::vector<std::vector<PCitem>> clauses) {
+        CourseSpec s;
+        s.name = name;
+        for (auto& pre : clauses) s.pcs.push_back(PC{std::move(pre), {}});
+        return mkCourse(s);
+    };
+    const Course a = course("A"), b = course("B"), c = course("C"), d = course("D");
+    CreditRule six = [](const Courses& cs) { return credits(cs) >= 6; };
+    const Courses all{needing("P", {{Named(a)}}),            // met before
+                      needing("Q", {{Named(b)}, {Named(d)}}),  // met by a child that takes B or D
+                      needing("R", {{Named(course("Z"))}}),    // never
+                      needing("S", {{CreditRuled(six)}}),      // 6 credits: with any child's courses
+                      needing("T", {{Named(a), Named(c)}}),    // A before and C in the child
+                      b,
+                      c,
+                      d,
+                      course("E")};
+    const Courses start{a, course("F")};
+    const auto startKeys = std::make_shared<const TakenKeys>(start);
+    const CoursePool pool{all};
+    auto names = [](const Courses& cs) {
+        std::string out;
+        for (const Course& x : cs) out += x->nameof + " ";
+        return out;
+    };
+    for (bool reversed : {false, true}) {
+        PrereqMemo memo(pool.base(), startKeys);
+        std::vector<Courses> children{{b}, {c}, {course("E")}, {d, c}, {}};
+        if (reversed) std::reverse(children.begin(), children.end());
+        for (const Courses& x : children) {
+            Courses plan = start;
+            plan.insert(plan.end(), x.begin(), x.end());
+            const TakenKeys keys(plan), newKeys(x);
+            const CoursePool left = pool.remincs(x);
+            EXPECT_EQ(names(termCandidates(*hp, left, {}, kTerm, plan, nullptr, &keys, &memo, &newKeys)),
+                      names(termCandidates(*hp, left, {}, kTerm, plan)))
+                << names(x) << reversed;
+        }
+    }
 }
 
 }  // namespace
