@@ -156,7 +156,10 @@ PPlants outcome(const G1StateRef& call) {
 
 }  // namespace
 
-bool g1EndsPlan(const G1State& s) { return gate(s).kind == Gate::End; }
+bool g1EndsPlan(const G1State& s) {
+    if (s.endsPlan.value < 0) s.endsPlan.value = gate(s).kind == Gate::End ? 1 : 0;
+    return s.endsPlan.value != 0;
+}
 
 PPlants g1level(const G1StateRef& s) {
     return PPlants::defer([s]() { return outcome(s); });

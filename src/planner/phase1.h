@@ -51,6 +51,18 @@ struct G1State {
     std::int64_t semsLeft = 0;
     Courses gen1Commitments;
     std::int64_t commitCredit = 0;
+    // g1EndsPlan's answer once asked: the final phase's levels below one partial plan all ask it
+    // of the same call.
+    struct Kept {
+        mutable signed char value = -1;  // -1 not asked yet
+        Kept() = default;
+        // A copy of the inputs, which may then be changed, is judged afresh.
+        Kept(const Kept&) {}
+        Kept& operator=(const Kept&) {
+            value = -1;
+            return *this;
+        }
+    } endsPlan;
 };
 using G1StateRef = std::shared_ptr<const G1State>;
 

@@ -224,38 +224,12 @@ namespace {
 
 // One level's question: the level below a node, the run of empty terms before it and the courses
 // so far. The walk asks it of every child without making an answer object for each.
-// The primary call last judged, and whether its single node ends the plan.
-struct EndsMemo {
-    const G1State* g1 = nullptr;
-    bool ends = false;
-};
-
 struct Level {
     const ValidationRef& v;
     const NextLevel& next;
     std::int64_t nulls;
     const CoursePath& sofar;
-    // Siblings that complete one partial plan share its primary call, so the primary phase's
-    // judgement of a level that ends the plan is kept for the next sibling (none for a level
-    // asked on its own). The walk of the siblings' level holds their calls alive.
-    EndsMemo* memo = nullptr;
 };
-
-// The primary call's judgement (g1EndsPlan), from the memo when it holds that call.
-bool g1EndsMemo(const G1StateRef& g1, EndsMemo& memo) {
-    if (memo.g1 != g1.get()) {
-        memo.g1 = nullptr;
-        memo.ends = g1EndsPlan(*g1);
-        memo.g1 = g1.get();
-    }
-    return memo.ends;
-}
-
-// endsValidly, with the primary call's judgement taken from the memo when it holds that call.
-bool endsValidlyMemo(const G12State& s, const G1StateRef& g1, EndsMemo* memo) {
-    if (!memo) return endsValidly(s, *g1);
-    return endsValidly(s, g1EndsMemo(g1, *memo));
-}
 
 std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
                        bool flagOnly);
@@ -265,10 +239,10 @@ bool endsThePlan(const G1StateRef& g1) { return g1 && g1->creditSoFar >= g1->hp-
 
 // Whether the node is the last period of its plan (lastPeriod of its kids). When the level below
 // ends the plan, the checks of its single node say so without making the level.
-bool isLastPeriod(const Plant& p, EndsMemo& memo) {
+bool isLastPeriod(const Plant& p) {
     if (p->next) {
         const G1StateRef& g1 = p->next->g1.force();
-        if (endsThePlan(g1)) return endsValidlyMemo(*p->next->g12.force(), g1, &memo);
+        if (endsThePlan(g1)) return endsValidly(*p->next->g12.force(), *g1);
     }
     return lastPeriod(p->kids);
 }
@@ -327,7 +301,7 @@ std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
     const G1StateRef& g1 = q.next.g1.force();
     if (endsThePlan(g1)) {
         pollInterrupt();
-        if (!endsValidlyMemo(*q.next.g12.force(), g1, q.memo)) return 0;
+        if (!endsValidly(*q.next.g12.force(), *g1)) return 0;
         return q.v->hp->valid(q.sofar.flat()) ? 1 : 0;
     }
     return answer(q, flagOnly ? &StateTables::Entry::flag : &StateTables::Entry::plans,
@@ -380,7 +354,7 @@ private:
         pollInterrupt();
         first_ = false;
         ends_.enter(x);
-        const bool ends = ends_.endsValidly(g1EndsMemo(g1, memo_));
+        const bool ends = ends_.endsValidly(g1EndsPlan(*g1));
         if (firstNode && load < q_.v->threshold && !ends) return 0;
         if (!ends) return add(0);
         if (!validAfter_) validAfter_ = ruleAfter(q_.v->hp->valid, q_.sofar.flat());
@@ -403,7 +377,7 @@ private:
         const NextLevel next = shareChildLevel(share, std::make_shared<const G12State>(std::move(scratch_)));
         scratch_ = G12State{};
         const CoursePath below = q_.sofar.then(x);
-        const Level q{own_, next, 0, below, &memo_};
+        const Level q{own_, next, 0, below};
         const bool flagOnly = flagOnly_;
         return answerAfresh(
             q, field,
@@ -421,7 +395,7 @@ private:
         if (first_) {
             first_ = false;
             // The load first: telling the last period may generate the level below the node.
-            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p, memo_)) return 0;
+            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p)) return 0;
             if (isEndPlant(p)) {
                 Plants level = g12level(call_, pps_);
                 if (!lastPeriod(level)) {
@@ -434,7 +408,7 @@ private:
         if (isEndPlant(p)) return add(v.hp->valid(q_.sofar.flat()) ? 1 : 0);
         if (isPlant(p) && p->next && !p->courses.empty()) {
             const CoursePath below = q_.sofar.then(p->courses);
-            return add(flagOrPlans(Level{own_, *p->next, 0, below, &memo_}, flagOnly_));
+            return add(flagOrPlans(Level{own_, *p->next, 0, below}, flagOnly_));
         }
         // A term without courses, or a node the tables cannot answer for: validated as it is.
         VPair vp = vplantH(own_, q_.nulls, q_.sofar, p);
@@ -448,7 +422,6 @@ private:
     const bool flagOnly_;
     std::int64_t n_ = 0;
     bool first_ = true;
-    EndsMemo memo_;
     // The end checks of the children that end their plan.
     ChildEnds ends_{*call_};
     // The inputs of a goesOn child's level below, and its key.

@@ -106,6 +106,28 @@ TEST(PrimaryPhase, ACompletePlanClosesEvenWithoutTermsOrAllowanceLeft) {
     EXPECT_EQ(ppsets(v[0]), (SetCredits{{"core", 4}, {"extra", 3}}));
 }
 
+// Whether a call ends the plan is judged once and kept; a judgement that fails keeps nothing and
+// fails again; a copy of the inputs, changed, is judged afresh.
+TEST(PrimaryPhase, TheEndJudgementIsKeptOnlyWhenMade) {
+    Catalogue cat;
+    G1State ends;
+    ends.hp = std::make_shared<const HP>(cat.hp);
+    ends.creditSoFar = 9;
+    ends.xsofars = {4, 3};
+    ends.sem = When{"s1", 2021};
+    for (int round = 0; round < 2; ++round) EXPECT_TRUE(g1EndsPlan(ends)) << round;
+    G1State broken = ends;
+    broken.lastCourses = {PlainCourse("F", "F", 2, Lazy<Courses>(Courses{}), Lazy<std::vector<PC>>(std::vector<PC>{}),
+                                      [](const std::string&, std::int64_t) { return true; }, std::nullopt, std::nullopt,
+                                      Lazy<Courses>([]() -> Courses { throw Fatal("no follow-ons"); }),
+                                      Lazy<Courses>(Courses{}))};
+    for (int round = 0; round < 2; ++round) EXPECT_THROW(g1EndsPlan(broken), Fatal) << round;
+    G1State open = ends;
+    open.creditSoFar = 2;
+    open.semsLeft = 1;
+    EXPECT_FALSE(g1EndsPlan(open));
+}
+
 TEST(PrimaryPhase, NodesFollowTheTermChoicesAndKeepOnlyContinuationsWithACompletePlan) {
     for (bool debug : {false, true}) {
         Call c;
