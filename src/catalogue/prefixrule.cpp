@@ -1,16 +1,35 @@
 #include "catalogue/prefixrule.h"
 
+#include <utility>
+
 namespace vt {
 
-std::function<bool(const Courses& rest)> ruleAfter(const CreditRule& rule, const Courses& start) {
+namespace {
+// A rule without a prefixed form, asked of the start joined with each rest.
+class JoinedAfter : public RuleAfter {
+public:
+    JoinedAfter(CreditRule rule, Courses start) : rule_(std::move(rule)), n_(start.size()), joined_(std::move(start)) {}
+    bool operator()(const Courses& rest) const override {
+        joined_.resize(n_);
+        joined_.insert(joined_.end(), rest.begin(), rest.end());
+        return rule_(joined_);
+    }
+    RuleAfterRef then(const Courses& more) const override {
+        Courses start(joined_.begin(), joined_.begin() + static_cast<std::ptrdiff_t>(n_));
+        start.insert(start.end(), more.begin(), more.end());
+        return std::make_shared<const JoinedAfter>(rule_, std::move(start));
+    }
+
+private:
+    CreditRule rule_;
+    std::size_t n_;
+    mutable Courses joined_;  // the start, then the last rest asked
+};
+}  // namespace
+
+RuleAfterRef ruleAfter(const CreditRule& rule, const Courses& start) {
     if (const PrefixedRule* p = rule.target<PrefixedRule>()) return p->rule->after(start);
-    auto joined = std::make_shared<Courses>(start);
-    const std::size_t n = start.size();
-    return [rule, joined, n](const Courses& rest) {
-        joined->resize(n);
-        joined->insert(joined->end(), rest.begin(), rest.end());
-        return rule(*joined);
-    };
+    return std::make_shared<const JoinedAfter>(rule, start);
 }
 
 }  // namespace vt

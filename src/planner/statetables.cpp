@@ -229,6 +229,8 @@ struct Level {
     const NextLevel& next;
     std::int64_t nulls;
     const CoursePath& sofar;
+    // The degree's rule after the courses so far, when the level above carried it down.
+    RuleAfterRef after = nullptr;
 };
 
 std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
@@ -357,8 +359,7 @@ private:
         const bool ends = ends_.endsValidly(g1EndsPlan(*g1));
         if (firstNode && load < q_.v->threshold && !ends) return 0;
         if (!ends) return add(0);
-        if (!validAfter_) validAfter_ = ruleAfter(q_.v->hp->valid, q_.sofar.flat());
-        return add(validAfter_(x) ? 1 : 0);
+        return add((*validAfter())(x) ? 1 : 0);
     }
 
     // A child whose plan goes on below it, answered as node would answer it made (after the
@@ -377,7 +378,7 @@ private:
         const NextLevel next = shareChildLevel(share, std::make_shared<const G12State>(std::move(scratch_)));
         scratch_ = G12State{};
         const CoursePath below = q_.sofar.then(x);
-        const Level q{own_, next, 0, below};
+        const Level q{own_, next, 0, below, validAfter()->then(x)};
         const bool flagOnly = flagOnly_;
         return answerAfresh(
             q, field,
@@ -427,9 +428,13 @@ private:
     // The inputs of a goesOn child's level below, and its key.
     G12State scratch_;
     std::string key_;
-    // The degree's validity rule over the courses so far followed by each child's (made with the
-    // first child that needs it).
-    std::function<bool(const Courses&)> validAfter_;
+    // The degree's validity rule after the courses so far, followed by each child's (carried down
+    // from the level above, or made with the first child that needs it).
+    const RuleAfterRef& validAfter() {
+        if (!validAfter_) validAfter_ = q_.after ? q_.after : ruleAfter(q_.v->hp->valid, q_.sofar.flat());
+        return validAfter_;
+    }
+    RuleAfterRef validAfter_;
 };
 
 // The flag or the count of valid plans of the level below.

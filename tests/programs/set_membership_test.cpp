@@ -136,13 +136,19 @@ TEST(EditionRules, ACreditSumBeyondTheRangeStopsTheRun) {
 TEST(EditionRules, TheMainRuleAnswersAsItsHalvesSetBySet) {
     auto bySets = [](const Courses& xs) { return vekRule_0()(xs) && vekRule_2()(xs); };
     // The rule asked of a list as its first cut entries read once, then the rest: as a count asks
-    // it of the plans that share their courses so far. The same test serves two rests in turn.
+    // it of the plans that share their courses so far. The same view serves two rests in turn, and
+    // one carried on from a shorter start (as a level carries it to the levels below) answers alike.
     auto splitAt = [](const Courses& xs, std::size_t cut) {
         const Courses start(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(cut));
         const Courses rest(xs.begin() + static_cast<std::ptrdiff_t>(cut), xs.end());
-        auto after = ruleAfter(vekRule_mainrule(), start);
-        const bool first = after(rest);
-        EXPECT_EQ(after(rest), first);
+        const RuleAfterRef after = ruleAfter(vekRule_mainrule(), start);
+        const bool first = (*after)(rest);
+        EXPECT_EQ((*after)(rest), first);
+        const std::size_t half = cut / 2;
+        const RuleAfterRef carried =
+            ruleAfter(vekRule_mainrule(), Courses(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(half)))
+                ->then(Courses(xs.begin() + static_cast<std::ptrdiff_t>(half), xs.begin() + static_cast<std::ptrdiff_t>(cut)));
+        EXPECT_EQ((*carried)(rest), first);
         return first;
     };
     std::size_t passed = 0, failed = 0;

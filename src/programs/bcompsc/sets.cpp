@@ -379,19 +379,34 @@ const CreditRule& vekRule_2() {
 namespace {
 // Every complete plan is judged by this rule: its sets are summed in one pass, and the plans that
 // share their courses so far start from those courses' sums.
-class MainRule : public PrefixRule {
+bool holdsMainRule(const RuleCredits& credit) { return rule0(credit) && rule2(credit); }
+
+// The main rule after a start: the start's sums, to which each rest (or a longer start) adds its
+// own, in order.
+class MainRuleAfter : public RuleAfter {
 public:
-    bool judge(const Courses& xs) const override { return holds(RuleCredits(xs)); }
-    std::function<bool(const Courses&)> after(const Courses& start) const override {
-        return [sums = RuleCredits(start)](const Courses& rest) {
-            RuleCredits credit = sums;
-            credit.add(rest);
-            return holds(credit);
-        };
+    explicit MainRuleAfter(RuleCredits sums) : sums_(sums) {}
+    bool operator()(const Courses& rest) const override {
+        RuleCredits credit = sums_;
+        credit.add(rest);
+        return holdsMainRule(credit);
+    }
+    RuleAfterRef then(const Courses& more) const override {
+        RuleCredits credit = sums_;
+        credit.add(more);
+        return std::make_shared<const MainRuleAfter>(credit);
     }
 
 private:
-    static bool holds(const RuleCredits& credit) { return rule0(credit) && rule2(credit); }
+    RuleCredits sums_;
+};
+
+class MainRule : public PrefixRule {
+public:
+    bool judge(const Courses& xs) const override { return holdsMainRule(RuleCredits(xs)); }
+    RuleAfterRef after(const Courses& start) const override {
+        return std::make_shared<const MainRuleAfter>(RuleCredits(start));
+    }
 };
 }  // namespace
 
