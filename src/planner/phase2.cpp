@@ -283,7 +283,10 @@ G12TermRef termOf(const G12StateRef& call, std::optional<std::string>& bad) {
     term->uchoice2 = std::move(f.uchoice2);
     term->shortfalls = std::move(shortfalls);
     term->plan.courses = std::shared_ptr<const Courses>(call, &call->prior12);
-    term->plan.keys = std::make_shared<const TakenKeys>(c.prior12);
+    // A child's courses so far are its level's followed by its own: their keys follow from the
+    // level's.
+    term->plan.keys = c.prereqs ? std::make_shared<const TakenKeys>(c.prereqs->startKeys(), c.lastCourses)
+                                : std::make_shared<const TakenKeys>(c.prior12);
     term->plan.facts = c.planFacts;
     term->cands = lazy([call, nextsDue = term->nextsDue, keys = term->plan.keys]() {
         const G12State& cc = *call;

@@ -70,8 +70,10 @@ bool eachP(const Courses& taken, const std::vector<PC>& pcs) {
     return false;
 }
 
-TakenKeys::TakenKeys(const Courses& xs) {
-    for (const Course& e : xs) {
+TakenKeys::TakenKeys(const Courses& xs) : TakenKeys(TakenKeys{}, xs) {}
+
+TakenKeys::TakenKeys(const TakenKeys& start, const Courses& more) : bits_(start.bits_) {
+    for (const Course& e : more) {
         if (isBlockC(e)) {
             for (const Course& x : e->exempts) add(x);
         } else {

@@ -30,12 +30,15 @@ bool eachP(const Courses& taken, const std::vector<PC>& pcs);
 class TakenKeys {
 public:
     explicit TakenKeys(const Courses& xs);
+    // The keys of a list that starts with the one start has the keys of, followed by more.
+    TakenKeys(const TakenKeys& start, const Courses& more);
     // elemC(c, xs).
     bool has(const Course& c) const;
     // Whether some plain course of the list has the key.
     bool hasKey(std::uint32_t k) const { return k / 64 < bits_.size() && ((bits_[k / 64] >> (k % 64)) & 1u); }
 
 private:
+    TakenKeys() = default;
     void add(const Course& c);
     std::vector<std::uint64_t> bits_;
 };

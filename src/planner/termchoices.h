@@ -49,6 +49,8 @@ public:
         : pool_(std::move(pool)), startKeys_(std::move(startKeys)), kinds_(pool_->size(), kUnknown),
           namedAt_(pool_->size()) {}
     bool answersFor(const std::shared_ptr<const Courses>& pool) const { return pool == pool_; }
+    // The keys of the plan the children extend.
+    const TakenKeys& startKeys() const { return *startKeys_; }
     // eachP(planKeys, planCourses, pcs(entry i)) for the plan extended by courses whose keys are
     // newKeys (planKeys: the extended plan's keys).
     bool met(std::size_t i, const TakenKeys& planKeys, const Courses& planCourses, const TakenKeys& newKeys) {

@@ -75,6 +75,13 @@ TEST(Prerequisites, LookedUpAsScanned) {
         for (const Course& x : {a, b, c, nullCourseOf(2)}) EXPECT_EQ(keys.has(x), elemC(x, lists[l])) << l;
         for (std::size_t p = 0; p < clauses.size(); ++p)
             EXPECT_EQ(eachP(keys, lists[l], clauses[p]), eachP(lists[l], clauses[p])) << "list " << l << ", clauses " << p;
+        // The keys of a list followed by another, from the first list's keys.
+        for (const Courses& more : lists) {
+            Courses joined = lists[l];
+            joined.insert(joined.end(), more.begin(), more.end());
+            const TakenKeys longer(keys, more);
+            for (const Course& x : {a, b, c, nullCourseOf(2)}) EXPECT_EQ(longer.has(x), elemC(x, joined)) << l;
+        }
     }
 }
 
