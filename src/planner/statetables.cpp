@@ -276,10 +276,8 @@ std::int64_t answerAfresh(const Level& q, StateTables::Field field, F compute, b
     }
     PPlants pps = q.v->ownTree ? q.next.pps : freshPartials(q.next);
     std::int64_t result = compute(own, q.next.g12.force(), std::move(pps));
-    if (keyed) {
-        tables.keep(key, field, result);
-        if (field == &StateTables::Entry::plans) tables.keep(key, &StateTables::Entry::flag, result > 0 ? 1 : 0);
-    }
+    // (A flag is read off a kept count of valid plans: see find.)
+    if (keyed) tables.keep(key, field, result);
     return result;
 }
 

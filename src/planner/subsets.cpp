@@ -1,5 +1,6 @@
 #include "planner/subsets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -119,12 +120,15 @@ struct Env {
         known.assign(cands.size(), Known{});
         inLimit.assign(cands.size() * limits.size(), 0);
         inGroup.assign(cands.size() * groups.size(), 0);
-        // Twins by one pass over the keys (a key is only ever a plain course's).
-        std::vector<std::uint64_t> keys;
+        // Twins by one pass over the keys (a key is only ever a plain course's), in words made
+        // room for at once.
+        std::uint32_t largest = 0;
+        for (const Course& c : cands)
+            if (isCourseC(c)) largest = std::max(largest, c->nameKey);
+        std::vector<std::uint64_t> keys(largest / 64 + 1, 0);
         for (std::size_t i = 0; i < cands.size(); ++i) {
             if (!isCourseC(cands[i])) continue;
             const std::uint32_t k = cands[i]->nameKey;
-            if (keys.size() <= k / 64) keys.resize(k / 64 + 1, 0);
             const std::uint64_t bit = std::uint64_t{1} << (k % 64);
             known[i].twin = (keys[k / 64] & bit) != 0;
             keys[k / 64] |= bit;
