@@ -21,7 +21,8 @@ namespace vt {
 
 class LimitRows {
 public:
-    explicit LimitRows(HPRef hp) : hp_(std::move(hp)), width_(hp_->setlims.size()) {}
+    explicit LimitRows(HPRef hp)
+        : hp_(std::move(hp)), width_(hp_->setlims.size()), groupWidth_(hp_->mutexsets.size()) {}
 
     // Whether the table answers for this list of limits.
     bool answersFor(const std::vector<SetLimit>& lims) const { return &lims == &hp_->setlims; }
@@ -45,9 +46,21 @@ public:
     // The row of c, valid until the row of a record not met before is asked for.
     Row rowOf(const Course& c) { return Row(this, numberOf(c) * width_, &c); }
     // Every limit's answer for c, 1 or 0, at out[0] to out[k - 1] for the k limits: the tests not
-    // asked yet are asked in order, once per record.
-    void answersOf(const Course& c, char* out) {
+    // asked yet are asked in order, once per record. With groupsOut, every incompatibility group's
+    // answer as well, at groupsOut[0] to groupsOut[g - 1] for the run's g groups (its parameters
+    // record's list, in order), asked before the limits': only for a caller whose groups are that
+    // list.
+    void answersOf(const Course& c, char* out, char* groupsOut = nullptr) {
         const std::size_t n = numberOf(c);
+        if (groupsOut) {
+            signed char* row = groupCells_.data() + n * groupWidth_;
+            if (!groupsWhole_[n]) {
+                for (std::size_t g = 0; g < groupWidth_; ++g)
+                    if (row[g] < 0) row[g] = hp_->mutexsets[g](c) ? 1 : 0;
+                groupsWhole_[n] = 1;
+            }
+            std::memcpy(groupsOut, row, groupWidth_);
+        }
         if (!whole_[n]) {
             Row r(this, n * width_, &c);
             for (std::size_t k = 0; k < width_; ++k) r.in(k);
@@ -56,6 +69,7 @@ public:
         // Every cell of the row is 0 or 1 now: the same bytes as chars.
         std::memcpy(out, cells_.data() + n * width_, width_);
     }
+    std::size_t groupCount() const { return groupWidth_; }
     // The limits c belongs to as the bits of a mask (limit k at bit k), when every test of the
     // record has been asked already and there are at most 64 limits: then summing a course asks
     // no test, and reads its sets at once.
@@ -82,6 +96,8 @@ private:
         if (added) {
             cells_.resize(cells_.size() + width_, -1);
             whole_.push_back(0);
+            groupCells_.resize(groupCells_.size() + groupWidth_, -1);
+            groupsWhole_.push_back(0);
         }
         return n;
     }
@@ -91,6 +107,9 @@ private:
     RecordIndex index_;
     std::vector<signed char> cells_;  // record number * width + limit: -1 not asked yet
     std::vector<char> whole_;         // record number: every limit asked
+    std::size_t groupWidth_;
+    std::vector<signed char> groupCells_;  // record number * group width + group: -1 not asked yet
+    std::vector<char> groupsWhole_;        // record number: every group asked
     // record number: maskOf's mask, or kNoMask when not made yet (no mask of at most 64 limits
     // has every bit set)
     static constexpr std::uint64_t kNoMask = ~std::uint64_t{0};

@@ -171,7 +171,7 @@ std::optional<FinalFill> childFill(const G12TermRef& term, const PPlant& node, c
     auto [sofars, ruleSofars] = xsofarsppBoth(c.xsofars, c.ruleSofars, hp.setlims, base, c.commitments, c.rows.get());
     return FinalFill(c.hp, fill, term->cands, base, term->plan, checkedAdd(c.creditSoFar, credits(base), kWhere),
                      std::move(sofars), std::move(ruleSofars), diffCourses(c.commitments, base), std::move(counts),
-                     c.rows);
+                     c.rows, true);
 }
 
 // Whether the fill x of a child covers the term's prescribed sets. Most terms prescribe none:

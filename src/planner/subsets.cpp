@@ -103,6 +103,7 @@ struct Env {
     Held<MutexCount> groups;           // the incompatibility groups (their tests), in the counters' order
     Held<Course> mustdo0;              // the must-do courses at the start
     std::shared_ptr<LimitRows> rows;   // the run's answers to the limits' tests, if given
+    bool groupsOfRun = false;          // the groups are the run's own, in order: rows answers them too
 
     // What the enumeration asks again and again of one candidate, asked once: the tests are pure,
     // and each table entry is filled when the candidate's inclusion is first tried.
@@ -144,9 +145,10 @@ struct Env {
         if (k.measured) return k;
         const Course& x = cands[i];
         const std::size_t n = groups.size();
-        for (std::size_t g = 0; g < n; ++g) inGroup[i * n + g] = groups[g].first(x) ? 1 : 0;
+        if (!groupsOfRun)
+            for (std::size_t g = 0; g < n; ++g) inGroup[i * n + g] = groups[g].first(x) ? 1 : 0;
         if (rows) {
-            rows->answersOf(x, inLimit.data() + i * limits.size());
+            rows->answersOf(x, inLimit.data() + i * limits.size(), groupsOfRun ? inGroup.data() + i * n : nullptr);
         } else {
             for (std::size_t l = 0; l < limits.size(); ++l) inLimit[i * limits.size() + l] = limits[l].limset(x) ? 1 : 0;
         }
@@ -497,9 +499,17 @@ bool pushExact(const Env& env, Live& s, std::size_t idx, const ChoiceSink& each)
 namespace {
 
 // The shared state of one enumeration, its tables prepared: with lists of its own.
+// Whether rows can answer the groups as well: the caller says they are the run's, and rows holds
+// as many.
+bool rowsAnswerGroups(const std::shared_ptr<LimitRows>& rows, bool groupsOfRun, const Counts& counts) {
+    return groupsOfRun && rows && rows->groupCount() == counts.size();
+}
+
 EnvRef makeEnv(bool exact, Courses chosen, Courses seen, Counts counts, SetLimits limits, const Courses& mustdo,
-               CourseSet admit, Courses cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows = nullptr) {
+               CourseSet admit, Courses cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows = nullptr,
+               bool groupsOfRun = false) {
     auto env = std::make_shared<Env>();
+    env->groupsOfRun = rowsAnswerGroups(rows, groupsOfRun, counts);
     env->rows = std::move(rows);
     env->exact = exact;
     env->chosen0 = Held<Course>::own(std::move(chosen));
@@ -541,10 +551,10 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
 
 Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
                     std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
-                    std::shared_ptr<LimitRows> rows) {
+                    std::shared_ptr<LimitRows> rows, bool groupsOfRun) {
     // The allowance of the second phase is a frame's own: it shrinks as courses are chosen.
     EnvRef env = makeEnv(true, std::move(chosen), std::move(seen), counts, std::move(limits), mustdo,
-                         std::move(admit), std::move(cands), 0, std::move(rows));
+                         std::move(admit), std::move(cands), 0, std::move(rows), groupsOfRun);
     Frame f = startFrame(std::move(counts), std::move(sofars2), std::move(mustdo), load, allowance);
     auto emit = [](const Env& e, const Frame& fr, std::int64_t) { return chosenOf(e, fr.added); };
     return walk<Courses>(std::move(env), std::move(f), nullptr, emit);
@@ -553,9 +563,10 @@ Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limit
 bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
                 const Sofars& sofars2, const Courses& mustdo, std::int64_t load, const CourseSet& admit,
                 const Courses& cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows,
-                const ChoiceSink& each) {
+                const ChoiceSink& each, bool groupsOfRun) {
     // The walk ends before this call does: it reads the caller's lists, copying none.
     Env env;
+    env.groupsOfRun = rowsAnswerGroups(rows, groupsOfRun, counts);
     env.rows = std::move(rows);
     env.exact = true;
     env.chosen0 = Held<Course>::own(chosen);  // the walk adds to chosen itself

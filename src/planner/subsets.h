@@ -21,10 +21,11 @@ Seq<Choice1> csub1(Courses chosen, Courses seen, Counts counts, Sofars sofars, S
                    Courses mustdo, std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance);
 
 // Choices whose credit is exactly load; allowance is the credit left for courses outside mustdo.
-// rows, when given, answers the limits' set tests (made for this list of limits).
+// rows, when given, answers the limits' set tests (made for this list of limits), and the groups'
+// tests too when groupsOfRun says counts' tests are the run's incompatibility groups in order.
 Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limits, Sofars sofars2, Courses mustdo,
                     std::int64_t load, CourseSet admit, Courses cands, std::int64_t allowance,
-                    std::shared_ptr<LimitRows> rows = nullptr);
+                    std::shared_ptr<LimitRows> rows = nullptr, bool groupsOfRun = false);
 
 // Takes one choice; false to stop the enumeration.
 using ChoiceSink = std::function<bool(const Courses&)>;
@@ -34,6 +35,6 @@ using ChoiceSink = std::function<bool(const Courses&)>;
 bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
                 const Sofars& sofars2, const Courses& mustdo, std::int64_t load, const CourseSet& admit,
                 const Courses& cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows,
-                const ChoiceSink& each);
+                const ChoiceSink& each, bool groupsOfRun = false);
 
 }  // namespace vt

@@ -268,6 +268,7 @@ struct FinalFill::Inputs {
     Courses mustdo;
     Counts counts;
     std::shared_ptr<LimitRows> rows;
+    bool groupsOfRun;  // counts' tests are the run's incompatibility groups, in order
     // What finalTermOk learns of the plan's courses, for the next alternative; their keys, when
     // the plan came without them, are made with the first alternative.
     mutable PlanFacts planKnown;
@@ -312,13 +313,13 @@ PlanFacts seedFacts(const PlanSoFar& plan) {
 
 FinalFill::FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, PlanSoFar plan,
                      std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
-                     std::shared_ptr<LimitRows> rows) {
+                     std::shared_ptr<LimitRows> rows, bool groupsOfRun) {
     PlanFacts seed = seedFacts(plan);
     in_ = std::make_shared<const Inputs>(Inputs{std::move(hp), load, std::move(candidates),
                                                 std::make_shared<const Courses>(std::move(commitments)),
                                                 std::move(plan), planCredit, std::move(sofars), std::move(sofars2),
-                                                std::move(mustdo), std::move(counts), std::move(rows), std::move(seed),
-                                                {}});
+                                                std::move(mustdo), std::move(counts), std::move(rows), groupsOfRun,
+                                                std::move(seed), {}});
 }
 
 std::shared_ptr<const PlanFacts> FinalFill::planFacts() const {
@@ -333,7 +334,7 @@ Seq<Courses> FinalFill::choices() const {
                                    ? Seq<Courses>::cons(Courses{}, Seq<Courses>())
                                    : csub12(Courses{}, *g->commitments, g->counts, g->hp->setlims, g->sofars2,
                                             g->mustdo, g->load, notAmong(g->commitments), g->cands.force(),
-                                            allowance, g->rowsFor());
+                                            allowance, g->rowsFor(), g->groupsOfRun);
         return filterMap(std::move(choices), [g](const Courses& c) -> std::optional<Courses> {
             Courses t;
             if (!g->alternative(c, t)) return std::nullopt;
@@ -350,7 +351,7 @@ bool FinalFill::each(const ChoiceSink& f) const {
     auto pass = [&g, &t, &f](const Courses& c) { return !g.alternative(c, t) || f(t); };
     if (g.load <= 0) return pass(Courses{});
     return csub12Each(Courses{}, *g.commitments, g.counts, g.hp->setlims, g.sofars2, g.mustdo, g.load,
-                      notAmong(g.commitments), g.cands.force(), allowance, g.rowsFor(), pass);
+                      notAmong(g.commitments), g.cands.force(), allowance, g.rowsFor(), pass, g.groupsOfRun);
 }
 
 Seq<Courses> g12semsOver(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments,

@@ -101,9 +101,11 @@ public:
     FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, Courses planCourses,
               std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
               std::shared_ptr<LimitRows> rows = nullptr);
+    // groupsOfRun: counts' tests are the run's incompatibility groups in order (mutex0's), which
+    // rows then answers as well.
     FinalFill(HPRef hp, std::int64_t load, Lazy<Courses> candidates, Courses commitments, PlanSoFar plan,
               std::int64_t planCredit, Sofars sofars, Sofars sofars2, Courses mustdo, Counts counts,
-              std::shared_ptr<LimitRows> rows = nullptr);
+              std::shared_ptr<LimitRows> rows = nullptr, bool groupsOfRun = false);
     // The alternatives, one per cell.
     Seq<Courses> choices() const;
     // The same alternatives in the same order, each handed to f as it is found (the list is

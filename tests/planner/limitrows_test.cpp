@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "planner/limitrows.h"
 #include "planner/setcount.h"
+#include "catalogue/helpers.h"
 #include "planner/subsets.h"
 
 namespace vt {
@@ -76,6 +77,55 @@ TEST(LimitRows, AnswersAsTheTestsAskingEachOnce) {
     EXPECT_THROW(xsofarsppBoth({0, INT64_MAX, 0}, {0, 0, 0}, run->setlims, {a, b}, {}, measured.get()), Fatal);
     EXPECT_THROW(xsofarsppBoth({0, 0, 0}, {0, INT64_MAX, 0}, run->setlims, {a, b}, {}, measured.get()), Fatal);
     EXPECT_NO_THROW(xsofarsppBoth({0, 0, 0}, {0, INT64_MAX, 0}, run->setlims, {a, b}, {b}, measured.get()));
+}
+
+// The run's incompatibility groups answered by the table: the fills choose as they do asking the
+// groups' own tests, each test asked once per record, and a test that fails fails again.
+TEST(LimitRows, AnswersTheRunsGroupsForTheFills) {
+    std::map<std::string, int> asked;
+    bool failing = false;
+    auto hp = baseHP();
+    hp->setlims = {limit("ab", {"A", "B"}, 0, 10)};
+    CourseSet abc = memberOf({"A", "B", "C"});
+    hp->mutexsets = {[&asked, &failing, abc](const Course& c) {
+                         ++asked[c->nameof];
+                         if (failing && c->nameof == "D") throw Fatal("no test for D");
+                         return abc(c);
+                     },
+                     memberOf({"D", "E"})};
+    const HPRef run = hp;
+    const Courses cands = {course("A"), course("B"), course("C"), course("D"), course("E")};
+    auto fills = [&](std::shared_ptr<LimitRows> rows, bool groupsOfRun) {
+        return listing([&](std::vector<std::string>& out) {
+            csub12Each({}, {}, mutex0(*run), run->setlims, {0}, {}, 4, acceptAll(), cands, 100, rows,
+                       [&](const Courses& cs) {
+                           std::string t;
+                           for (const Course& x : cs) t += x->nameof;
+                           out.push_back(t);
+                           return true;
+                       },
+                       groupsOfRun);
+        });
+    };
+    const Listing asTested = fills(nullptr, false);
+    EXPECT_EQ(asTested.choices, (std::vector<std::string>{"AD", "AE", "BD", "BE", "CD", "CE"}));
+    auto rows = std::make_shared<LimitRows>(run);
+    asked.clear();
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(fills(rows, true), asTested);
+    for (const Course& c : cands) EXPECT_EQ(asked[c->nameof], 1) << c->nameof;
+
+    // Groups the caller does not vouch for are asked by their own tests.
+    asked.clear();
+    EXPECT_EQ(fills(rows, false), asTested);
+    EXPECT_GT(asked["A"], 0);
+
+    failing = true;
+    auto fresh = std::make_shared<LimitRows>(run);
+    const Listing failed = fills(fresh, true);
+    EXPECT_EQ(failed.failure, "no test for D");
+    EXPECT_EQ(fills(fresh, true).failure, "no test for D");
+    failing = false;
+    EXPECT_EQ(fills(fresh, true), asTested);
 }
 
 }  // namespace
