@@ -116,6 +116,7 @@ struct Env {
     mutable std::vector<Known> known;
     mutable std::vector<char> inLimit;  // candidate i, limit l: at i * limits.size() + l
     mutable std::vector<char> inGroup;  // candidate i, group g: at i * groups.size() + g
+    std::vector<std::uint64_t> keys;    // the candidates' keys met so far, while prepare finds twins
 
     void prepare() {
         known.assign(cands.size(), Known{});
@@ -126,7 +127,7 @@ struct Env {
         std::uint32_t largest = 0;
         for (const Course& c : cands)
             if (isCourseC(c)) largest = std::max(largest, c->nameKey);
-        std::vector<std::uint64_t> keys(largest / 64 + 1, 0);
+        keys.assign(largest / 64 + 1, 0);
         for (std::size_t i = 0; i < cands.size(); ++i) {
             if (!isCourseC(cands[i])) continue;
             const std::uint32_t k = cands[i]->nameKey;
@@ -560,16 +561,75 @@ Seq<Courses> csub12(Courses chosen, Courses seen, Counts counts, SetLimits limit
     return walk<Courses>(std::move(env), std::move(f), nullptr, emit);
 }
 
-bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
+namespace {
+
+// The working lists of one pushed fill, kept for the next fill once it ends: a count makes tens of
+// thousands of fills, each of which would otherwise allocate them afresh. Fills nest (a choice's
+// consumer may fill the term below), so each depth of nesting has lists of its own.
+struct FillLists {
+    std::vector<Env::Known> known;
+    std::vector<char> inLimit, inGroup;
+    std::vector<std::uint64_t> keys;
+    Courses chosen0, chosen;
+    Sofars sofars2;
+    std::vector<char> mustGone;
+    std::vector<std::int64_t> counts;
+};
+
+// The lists of the fill at the current depth, lent to env and s while it runs and taken back when
+// it ends, however it ends.
+class LentLists {
+public:
+    LentLists(Env& env, Live& s) : env_(env), s_(s) {
+        if (used_ == spare_.size()) spare_.push_back(std::make_unique<FillLists>());
+        lists_ = spare_[used_++].get();
+        swapAll();
+    }
+    ~LentLists() {
+        swapAll();
+        --used_;
+    }
+    LentLists(const LentLists&) = delete;
+    LentLists& operator=(const LentLists&) = delete;
+    Courses& chosen0() { return lists_->chosen0; }
+
+private:
+    void swapAll() {
+        env_.known.swap(lists_->known);
+        env_.inLimit.swap(lists_->inLimit);
+        env_.inGroup.swap(lists_->inGroup);
+        env_.keys.swap(lists_->keys);
+        s_.chosen.swap(lists_->chosen);
+        s_.sofars2.swap(lists_->sofars2);
+        s_.mustGone.swap(lists_->mustGone);
+        s_.counts.swap(lists_->counts);
+    }
+    static thread_local std::vector<std::unique_ptr<FillLists>> spare_;
+    static thread_local std::size_t used_;
+    Env& env_;
+    Live& s_;
+    FillLists* lists_;
+};
+thread_local std::vector<std::unique_ptr<FillLists>> LentLists::spare_;
+thread_local std::size_t LentLists::used_ = 0;
+
+}  // namespace
+
+bool csub12Each(const Courses& chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
                 const Sofars& sofars2, const Courses& mustdo, std::int64_t load, const CourseSet& admit,
                 const Courses& cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows,
                 const ChoiceSink& each, bool groupsOfRun) {
     // The walk ends before this call does: it reads the caller's lists, copying none.
     Env env;
+    Courses walked;
+    Live s{walked, {}, {}, {}, load, allowance};
+    LentLists lent(env, s);
     env.groupsOfRun = rowsAnswerGroups(rows, groupsOfRun, counts);
     env.rows = std::move(rows);
     env.exact = true;
-    env.chosen0 = Held<Course>::own(chosen);  // the walk adds to chosen itself
+    // The walk adds to its own list of the chosen courses: the starting ones, then its choices.
+    lent.chosen0().assign(chosen.begin(), chosen.end());
+    env.chosen0 = Held<Course>::borrow(lent.chosen0());
     env.seen = Held<Course>::borrow(seen);
     env.limits = Held<SetLimit>::borrow(limits);
     env.admit = std::shared_ptr<const CourseSet>(std::shared_ptr<const void>(), &admit);
@@ -577,8 +637,10 @@ bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const
     env.groups = Held<MutexCount>::borrow(counts);
     env.mustdo0 = Held<Course>::borrow(mustdo);
     env.prepare();
-    Live s{chosen, {}, sofars2, std::vector<char>(mustdo.size(), 0), load, allowance};
-    s.counts.reserve(counts.size());
+    s.chosen.assign(chosen.begin(), chosen.end());
+    s.sofars2.assign(sofars2.begin(), sofars2.end());
+    s.mustGone.assign(mustdo.size(), 0);
+    s.counts.clear();
     for (const MutexCount& m : counts) s.counts.push_back(m.second);
     s.plain = plainFill(env, s.sofars2, allowance);
     return pushExact(env, s, 0, each);

@@ -32,7 +32,7 @@ using ChoiceSink = std::function<bool(const Courses&)>;
 
 // The choices of csub12, in the same order, each handed to each as it is found, without building
 // a list of them; false when each stopped the enumeration.
-bool csub12Each(Courses chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
+bool csub12Each(const Courses& chosen, const Courses& seen, const Counts& counts, const SetLimits& limits,
                 const Sofars& sofars2, const Courses& mustdo, std::int64_t load, const CourseSet& admit,
                 const Courses& cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows,
                 const ChoiceSink& each, bool groupsOfRun = false);
