@@ -14,14 +14,22 @@ namespace vt {
 
 namespace {
 
-// Numbers as zigzag varints: the small counts and totals of a state take a byte or two.
-void writeNum(std::string& key, std::int64_t v) {
+// Numbers as zigzag varints: the small counts and totals of a state take a byte or two. A number
+// takes at most ten bytes.
+constexpr std::size_t kNumBytes = 10;
+char* putNum(char* out, std::int64_t v) {
     auto u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
     while (u >= 0x80) {
-        key.push_back(static_cast<char>((u & 0x7f) | 0x80));
+        *out++ = static_cast<char>((u & 0x7f) | 0x80);
         u >>= 7;
     }
-    key.push_back(static_cast<char>(u));
+    *out++ = static_cast<char>(u);
+    return out;
+}
+
+void writeNum(std::string& key, std::int64_t v) {
+    char bytes[kNumBytes];
+    key.append(bytes, putNum(bytes, v));
 }
 
 // Words as their eight bytes each, least significant first, in one append.
@@ -34,8 +42,12 @@ void writeWords(std::string& key, const std::vector<std::uint64_t>& words) {
 }
 
 void writeNums(std::string& key, const std::vector<std::int64_t>& xs) {
-    writeNum(key, static_cast<std::int64_t>(xs.size()));
-    for (std::int64_t x : xs) writeNum(key, x);
+    // Room for the longest form at once, cut to what was written.
+    const std::size_t at = key.size();
+    key.resize(at + kNumBytes * (xs.size() + 1));
+    char* out = putNum(key.data() + at, static_cast<std::int64_t>(xs.size()));
+    for (std::int64_t x : xs) out = putNum(out, x);
+    key.resize(static_cast<std::size_t>(out - key.data()));
 }
 
 // A term as its position among the year's term names and its year; false for a name not there.

@@ -147,15 +147,17 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
     std::size_t remaining = 0;
     for (std::uint64_t w : gone) remaining += static_cast<std::size_t>(__builtin_popcountll(~w));
     out.reserve(std::min(remaining, all.size()));
-    for (std::size_t w = 0; w < gone.size(); ++w)
+    // The interrupt is polled once per word of entries: each entry's tests are a few reads.
+    for (std::size_t w = 0; w < gone.size(); ++w) {
+        pollInterrupt();
         for (std::uint64_t left = ~gone[w]; left; left &= left - 1) {
             const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(left));
             if (i >= all.size()) break;
-            pollInterrupt();
             if (!(known ? OfferMemo::offeredIn(hp, *known, all, i, term) : offered(hp, all[i], term))) continue;
             if (prereqs ? prereqs->met(i, planKeys, planCourses, *newKeys) : eachP(planKeys, planCourses, pcs(all[i])))
                 out.push_back(all[i]);
         }
+    }
     return out;
 }
 
