@@ -69,12 +69,18 @@ void keepShared(std::shared_ptr<T>& to, const std::shared_ptr<T>& from) {
     if (to != from) to = from;
 }
 // nextSem, when given, keeps the next term for the children of one call: every child's is the same.
-void nextTotals(const G12State& cc, const Courses& x, G12State& s, std::optional<When>* nextSem = nullptr) {
+// withRule: the rule totals too; a caller that never reads them may leave them out when
+// ruleTotalsCannotFail says making them could not fail.
+void nextTotals(const G12State& cc, const Courses& x, G12State& s, std::optional<When>* nextSem = nullptr,
+                bool withRule = true) {
     keepShared(s.hp, cc.hp);
     s.opts = cc.opts;
     s.creditSoFar = checkedAdd(cc.creditSoFar, credits(x), kWhere);
-    xsofarsppBothInto(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get(), s.xsofars,
-                      s.ruleSofars);
+    if (withRule)
+        xsofarsppBothInto(cc.xsofars, cc.ruleSofars, cc.hp->setlims, x, cc.commitments, cc.rows.get(), s.xsofars,
+                          s.ruleSofars);
+    else
+        xsofarsppInto(cc.xsofars, cc.hp->setlims, x, cc.rows.get(), s.xsofars);
     keepShared(s.rows, cc.rows);
     keepShared(s.offers, cc.offers);
     if (!nextSem) {
@@ -355,7 +361,10 @@ ChildEnds::ChildEnds(const G12State& call) : call_(call) {}
 
 void ChildEnds::enter(const Courses& x) {
     x_ = &x;
-    nextTotals(call_, x, next_, &nextSem_);
+    // The end checks read the totals, never the rule totals: those are left out when making them
+    // cannot fail (they are left as they were, and read by nothing).
+    const bool withRule = !ruleTotalsCannotFail(call_.xsofars, call_.ruleSofars, call_.hp->setlims, x);
+    nextTotals(call_, x, next_, &nextSem_, withRule);
 }
 
 bool ChildEnds::endsValidly(bool g1Ends) {

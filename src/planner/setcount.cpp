@@ -94,6 +94,45 @@ void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const Set
     }
 }
 
+void xsofarsppInto(const Sofars& totals, const SetLimits& lims, const Courses& cs, LimitRows* rows, Sofars& out) {
+    if (cs.empty()) {
+        out.assign(totals.begin(), totals.end());  // nothing added, nothing cut
+        return;
+    }
+    const std::size_t n = std::min(totals.size(), lims.size());
+    out.assign(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
+    if (rows && !rows->answersFor(lims)) rows = nullptr;
+    // As xsofarspp: the last course first.
+    for (std::size_t i = cs.size(); i-- > 0;) {
+        const Course& c = cs[i];
+        std::uint64_t mask = 0;
+        if (rows && rows->maskOf(c, mask)) {
+            if (n < 64) mask &= (std::uint64_t{1} << n) - 1;
+            for (; mask; mask &= mask - 1) {
+                const auto k = static_cast<std::size_t>(__builtin_ctzll(mask));
+                out[k] = checkedAdd(out[k], credit(c), "xsofars'");
+            }
+            continue;
+        }
+        std::optional<LimitRows::Row> row;
+        if (rows) row = rows->rowOf(c);
+        for (std::size_t k = 0; k < n; ++k)
+            if (row ? row->in(k) : lims[k].limset(c)) out[k] = checkedAdd(out[k], credit(c), "xsofars'");
+    }
+}
+
+bool ruleTotalsCannotFail(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs) {
+    // Magnitudes up to 2^52, added up over at most 1024 courses, stay far inside the range.
+    constexpr std::int64_t kSmall = std::int64_t{1} << 52;
+    if (std::min(ruleTotals.size(), lims.size()) > std::min(totals.size(), lims.size())) return false;
+    if (cs.size() > 1024) return false;
+    for (const Course& c : cs)
+        if (credit(c) < 0 || credit(c) > kSmall) return false;
+    for (std::int64_t t : ruleTotals)
+        if (t < -kSmall || t > kSmall) return false;
+    return true;
+}
+
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
                                         const Courses& cs, const Courses& commitments, LimitRows* rows) {
     if (cs.empty()) return {totals, ruleTotals};

@@ -38,6 +38,13 @@ std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& rule
 void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs,
                        const Courses& commitments, LimitRows* rows, Sofars& out, Sofars& ruleOut);
 
+// xsofarspp into out (not an input), whose room is kept; rows as for xsofarsppBothInto.
+void xsofarsppInto(const Sofars& totals, const SetLimits& lims, const Courses& cs, LimitRows* rows, Sofars& out);
+// Whether xsofarsppBothInto of these inputs computes its rule totals without a failure and without
+// asking a set test that the totals do not ask: no sum can leave the range, and the rule totals
+// are no longer than the totals. Then a caller that reads only the totals may leave them out.
+bool ruleTotalsCannotFail(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs);
+
 // (every minimum reached, every maximum kept)
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals);
 // (set test, set name, total) for every set whose maximum is exceeded.

@@ -74,6 +74,12 @@ TEST(LimitRows, AnswersAsTheTestsAskingEachOnce) {
         for (const Courses& commitments : {Courses{}, Courses{b}})
             EXPECT_EQ(xsofarsppBoth({1, 2, 3}, {4, 5, 6}, run->setlims, cs, commitments, measured.get()),
                       xsofarsppBoth({1, 2, 3}, {4, 5, 6}, run->setlims, cs, commitments));
+    Sofars only;
+    for (const Courses& cs : {Courses{a, b}, Courses{b, a, b}, Courses{}}) {
+        xsofarsppInto({1, 2, 3}, run->setlims, cs, measured.get(), only);
+        EXPECT_EQ(only, xsofarspp({1, 2, 3}, run->setlims, cs));
+    }
+    EXPECT_THROW(xsofarsppInto({0, INT64_MAX, 0}, run->setlims, {a, b}, measured.get(), only), Fatal);
     EXPECT_THROW(xsofarsppBoth({0, INT64_MAX, 0}, {0, 0, 0}, run->setlims, {a, b}, {}, measured.get()), Fatal);
     EXPECT_THROW(xsofarsppBoth({0, 0, 0}, {0, INT64_MAX, 0}, run->setlims, {a, b}, {}, measured.get()), Fatal);
     EXPECT_NO_THROW(xsofarsppBoth({0, 0, 0}, {0, INT64_MAX, 0}, run->setlims, {a, b}, {b}, measured.get()));

@@ -302,12 +302,40 @@ TEST(SetAccounting, CountersAndTotals) {
             {{0}, {0, 0, 5}, {a, b}, {course("C")}},
             {{1, 2, 3}, {4, 5, 6}, {}, {a}},
         };
+        Sofars only;
         for (const Case& c : cases) {
             auto [xs, rs] = xsofarsppBoth(c.totals, c.rules, lims, c.cs, c.commitments);
             EXPECT_EQ(xs, xsofarspp(c.totals, lims, c.cs));
             EXPECT_EQ(rs, xsofarspp(c.rules, lims, diffCourses(c.cs, c.commitments)));
+            xsofarsppInto(c.totals, lims, c.cs, nullptr, only);
+            EXPECT_EQ(only, xs);
         }
         EXPECT_THROW(xsofarsppBoth({0, 0}, {INT64_MAX, 0}, lims, {a}, {}), Fatal);
+        EXPECT_THROW(xsofarsppInto({INT64_MAX, 0}, lims, {a}, nullptr, only), Fatal);
+    }
+
+    // The rule totals may be left out only where making them could not fail: no sum leaving the
+    // range and no set asked beyond the totals'.
+    {
+        const std::int64_t big = std::int64_t{1} << 53;
+        struct Case {
+            Sofars totals, rules;
+            Courses cs;
+            bool cannotFail;
+        };
+        const std::vector<Case> cases = {
+            {{0, 0}, {0, 0}, {a, b}, true},
+            {{0, 0}, {-5, 9}, {}, true},
+            {{0, 0}, {INT64_MAX, 0}, {a}, false},  // the case xsofarsppBoth fails on
+            {{0, 0}, {big, 0}, {a}, false},
+            {{0}, {0, 0}, {a}, false},              // a rule set the totals never ask
+            {{0, 0}, {0, 0}, {course("X", -1)}, false},
+            {{0, 0}, {0, 0}, {course("X", big)}, false},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(ruleTotalsCannotFail(c.totals, c.rules, lims, c.cs), c.cannotFail)
+                << c.rules.size() << " " << c.cs.size();
+        EXPECT_FALSE(ruleTotalsCannotFail({0, 0}, {0, 0}, lims, Courses(1025, a)));
     }
 
     EXPECT_EQ(xnowok(lims, {5, 0}), std::make_pair(true, true));
