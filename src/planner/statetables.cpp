@@ -208,26 +208,26 @@ bool StateTables::writePrimary(std::string& key, const G1State& p, const TermNam
 }
 
 std::int64_t StateTables::find(const std::string& key, Field field) const {
-    auto it = table_.find(key);
-    if (it == table_.end()) return -1;
-    std::int64_t known = it->second.*field;
+    const Entry* e = table_.find(key);
+    if (!e) return -1;
+    std::int64_t known = e->*field;
     // A level has a valid plan below it exactly when its count of valid plans is positive.
-    if (known < 0 && field == &Entry::flag && it->second.plans >= 0) known = it->second.plans > 0 ? 1 : 0;
+    if (known < 0 && field == &Entry::flag && e->plans >= 0) known = e->plans > 0 ? 1 : 0;
     if (known < 0) return -1;
     ++hits_;
     return known;
 }
 
 void StateTables::keep(const std::string& key, Field field, std::int64_t answer) {
-    auto it = table_.find(key);
-    if (it == table_.end()) {
+    Entry* e = table_.find(key);
+    if (!e) {
         // The key's bytes, the entry and the table's own share per entry, roughly.
         std::size_t cost = key.size() + sizeof(Entry) + 64;
         if (bytes_ + cost > limit_) return;
         bytes_ += cost;
-        it = table_.emplace(key, Entry{}).first;
+        e = &table_.findOrAdd(key);
     }
-    it->second.*field = answer;
+    e->*field = answer;
 }
 
 // ---- answers ---------------------------------------------------------------------------------------

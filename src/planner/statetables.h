@@ -37,7 +37,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,6 +44,7 @@
 #include "core/lazy.h"
 #include "planner/coursepool.h"
 #include "planner/deadends.h"
+#include "planner/keytable.h"
 #include "planner/phase2.h"
 #include "planner/plant.h"
 #include "planner/recordindex.h"
@@ -112,7 +112,7 @@ private:
     template <class EachCourse>
     bool writeMultisetOf(std::string& key, EachCourse each);
 
-    std::unordered_map<std::string, Entry> table_;
+    KeyTable<Entry> table_;
     // Record -> its number in the keys (a key asks for it once per course).
     RecordIndex records_;
     std::vector<std::uint64_t> bits_;
