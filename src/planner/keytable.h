@@ -36,6 +36,11 @@ public:
     // The value kept for key, added as made by Value{} when there is none.
     Value& findOrAdd(std::string_view key) {
         if (Value* v = find(key)) return *v;
+        return add(key);
+    }
+
+    // A value for a key the table does not hold (find said so), made by Value{}.
+    Value& add(std::string_view key) {
         if (2 * (count_ + 1) > slots_.size()) grow();
         const std::uint64_t h = hashOf(key);
         std::size_t i = h & mask();

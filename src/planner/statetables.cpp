@@ -225,7 +225,7 @@ void StateTables::keep(const std::string& key, Field field, std::int64_t answer)
         std::size_t cost = key.size() + sizeof(Entry) + 64;
         if (bytes_ + cost > limit_) return;
         bytes_ += cost;
-        e = &table_.findOrAdd(key);
+        e = &table_.add(key);
     }
     e->*field = answer;
 }

@@ -31,7 +31,7 @@ void expectKeysFindTheirValues(Table& table, const std::vector<std::string>& key
     std::vector<Value*> where;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         ASSERT_EQ(table.find(keys[i]), nullptr) << i;
-        Value& v = table.findOrAdd(keys[i]);
+        Value& v = i % 2 ? table.findOrAdd(keys[i]) : table.add(keys[i]);
         EXPECT_EQ(v.a, -1);  // a new value as made
         v.a = static_cast<std::int64_t>(i);
         where.push_back(&v);
