@@ -1,6 +1,6 @@
 #include "planner/coursepool.h"
 
-#include <unordered_map>
+#include <vector>
 
 #include "core/failure.h"
 #include "planner/rules.h"
@@ -10,10 +10,20 @@ namespace vt {
 // Where each course key sits in the pool, made once per pool and shared by every value taken
 // from it, so a removal looks up the few keys it names instead of scanning the pool for each.
 struct CoursePool::Index {
-    // Key -> the entries of that key (plain courses only), in pool order.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> copies;
+    using Entries = std::vector<std::uint32_t>;
+    // Key -> the entries of that key (plain courses only), in pool order; indexed by the key
+    // (keys are numbered densely).
+    std::vector<Entries> copies;
     // Key -> the entries whose incompatible courses hold a course of that key, in pool order.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> excludedBy;
+    std::vector<Entries> excludedBy;
+
+    static Entries& at(std::vector<Entries>& byKey, std::uint32_t k) {
+        if (byKey.size() <= k) byKey.resize(k + 1);
+        return byKey[k];
+    }
+    static const Entries* find(const std::vector<Entries>& byKey, std::uint32_t k) {
+        return k < byKey.size() ? &byKey[k] : nullptr;
+    }
     // Made on the first removal: it reads every entry's incompatible courses, which the plain
     // removal reads as it goes. A list that fails to compute leaves the pool without an index,
     // and removals then take the plain way, which fails where that list is really needed.
@@ -26,10 +36,10 @@ struct CoursePool::Index {
         try {
             for (std::uint32_t i = 0; i < courses.size(); ++i) {
                 const Course& c = courses[i];
-                if (isCourseC(c)) made.copies[c->nameKey].push_back(i);
+                if (isCourseC(c)) at(made.copies, c->nameKey).push_back(i);
                 for (const Course& x : incs(c)) {
                     if (!isCourseC(x)) continue;
-                    std::vector<std::uint32_t>& to = made.excludedBy[x->nameKey];
+                    Entries& to = at(made.excludedBy, x->nameKey);
                     if (to.empty() || to.back() != i) to.push_back(i);
                 }
             }
@@ -49,6 +59,14 @@ CoursePool::CoursePool(Courses all)
       index_(std::make_shared<Index>()),
       gone_((all_->size() + 63) / 64, 0) {}
 
+CoursePool::CoursePool() {
+    // Every empty pool shares one list and one index: made for every scratch state, they would
+    // otherwise cost two allocations each.
+    static const CoursePool empty{Courses{}};
+    all_ = empty.all_;
+    index_ = empty.index_;
+}
+
 std::vector<char> CoursePool::gone() const {
     std::vector<char> out(all_->size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = isGone(i) ? 1 : 0;
@@ -57,9 +75,9 @@ std::vector<char> CoursePool::gone() const {
 
 void CoursePool::takeFirstCopy(const Course& c) {
     if (!isCourseC(c)) return;
-    auto it = index_->copies.find(c->nameKey);
-    if (it == index_->copies.end()) return;
-    for (std::uint32_t i : it->second)
+    const Index::Entries* copies = Index::find(index_->copies, c->nameKey);
+    if (!copies) return;
+    for (std::uint32_t i : *copies)
         if (!isGone(i)) {
             markGone(i);
             return;
@@ -83,9 +101,9 @@ CoursePool CoursePool::remincs(const Courses& chosen) const {
         for (const Course& y : incs(x)) out.takeFirstCopy(y);
     auto dropExcludedBy = [&](const Course& k) {
         if (!isCourseC(k)) return;
-        auto it = index_->excludedBy.find(k->nameKey);
-        if (it == index_->excludedBy.end()) return;
-        for (std::uint32_t i : it->second) out.markGone(i);
+        const Index::Entries* excluded = Index::find(index_->excludedBy, k->nameKey);
+        if (!excluded) return;
+        for (std::uint32_t i : *excluded) out.markGone(i);
     };
     for (const Course& x : chosen) {
         if (isBlockC(x)) {

@@ -13,7 +13,7 @@ namespace vt {
 
 class CoursePool {
 public:
-    CoursePool() : CoursePool(Courses{}) {}
+    CoursePool();
     explicit CoursePool(Courses all);
 
     // The pool without the chosen courses and what they exclude (remincs).
