@@ -56,12 +56,14 @@ void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const Set
         return;
     }
     // Which courses the commitments account for (none without commitments, most terms).
-    std::vector<char> gone;
+    // (Its room is kept from call to call: the function calls nothing that calls it again.)
+    static thread_local std::vector<char> gone;
+    gone.clear();
     if (!commitments.empty()) {
         gone.assign(cs.size(), 0);
         markFirstCopies(cs, commitments, gone);
     }
-    auto isGone = [&gone](std::size_t i) { return !gone.empty() && gone[i]; };
+    auto isGone = [](std::size_t i) { return !gone.empty() && gone[i]; };
     const bool ruleAdds = gone.empty() || std::find(gone.begin(), gone.end(), 0) != gone.end();
     // As xsofarspp twice: each list cut to the limits when it takes a course, sums in the same order.
     const std::size_t n = std::min(totals.size(), lims.size());

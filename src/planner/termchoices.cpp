@@ -127,8 +127,10 @@ Courses termCandidates(const HP& hp, const CoursePool& pool, const Courses& excl
     const Courses& all = pool.all();
     // The pool's gone marks, with the first remaining copy of each excluded course gone too
     // (markFirstCopies), read a word at a time.
-    std::vector<std::uint64_t> gone = pool.goneWords();
-    auto isGone = [&gone](std::size_t i) { return (gone[i / 64] >> (i % 64)) & 1u; };
+    // (Their room is kept from call to call: the function calls nothing that calls it again.)
+    static thread_local std::vector<std::uint64_t> gone;
+    gone.assign(pool.goneWords().begin(), pool.goneWords().end());
+    auto isGone = [](std::size_t i) { return (gone[i / 64] >> (i % 64)) & 1u; };
     for (const Course& y : excluded) {
         if (!isCourseC(y)) continue;
         for (std::size_t i = 0; i < all.size(); ++i)
