@@ -363,7 +363,8 @@ void ChildEnds::enter(const Courses& x) {
     x_ = &x;
     // The end checks read the totals, never the rule totals: those are left out when making them
     // cannot fail (they are left as they were, and read by nothing).
-    const bool withRule = !ruleTotalsCannotFail(call_.xsofars, call_.ruleSofars, call_.hp->setlims, x);
+    if (ruleTotalsFit_ < 0) ruleTotalsFit_ = ruleTotalsFit(call_.xsofars, call_.ruleSofars, call_.hp->setlims) ? 1 : 0;
+    const bool withRule = !(ruleTotalsFit_ && creditsFit(x));
     nextTotals(call_, x, next_, &nextSem_, withRule);
 }
 

@@ -142,6 +142,7 @@ private:
     G12State next_;
     signed char prescribes_ = -1;  // whether the next term prescribes courses, once asked
     std::optional<When> nextSem_;   // the children's term, once asked
+    signed char ruleTotalsFit_ = -1;  // ruleTotalsFit of the level's totals, once asked
 };
 
 // The final plan nodes of the study term sem for one path.

@@ -44,6 +44,9 @@ void xsofarsppInto(const Sofars& totals, const SetLimits& lims, const Courses& c
 // asking a set test that the totals do not ask: no sum can leave the range, and the rule totals
 // are no longer than the totals. Then a caller that reads only the totals may leave them out.
 bool ruleTotalsCannotFail(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs);
+// Its two halves: what it asks of the totals, and what of the courses.
+bool ruleTotalsFit(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims);
+bool creditsFit(const Courses& cs);
 
 // (every minimum reached, every maximum kept)
 std::pair<bool, bool> xnowok(const SetLimits& lims, const Sofars& totals);
