@@ -499,13 +499,13 @@ bool pushExact(const Env& env, Live& s, std::size_t idx, const ChoiceSink& each)
 
 namespace {
 
-// The shared state of one enumeration, its tables prepared: with lists of its own.
 // Whether rows can answer the groups as well: the caller says they are the run's, and rows holds
 // as many.
 bool rowsAnswerGroups(const std::shared_ptr<LimitRows>& rows, bool groupsOfRun, const Counts& counts) {
     return groupsOfRun && rows && rows->groupCount() == counts.size();
 }
 
+// The shared state of one enumeration, its tables prepared: with lists of its own.
 EnvRef makeEnv(bool exact, Courses chosen, Courses seen, Counts counts, SetLimits limits, const Courses& mustdo,
                CourseSet admit, Courses cands, std::int64_t allowance, std::shared_ptr<LimitRows> rows = nullptr,
                bool groupsOfRun = false) {
@@ -587,6 +587,9 @@ public:
     }
     ~LentLists() {
         swapAll();
+        // The room is kept, the courses are not: a kept list holds no record alive.
+        lists_->chosen0.clear();
+        lists_->chosen.clear();
         --used_;
     }
     LentLists(const LentLists&) = delete;
