@@ -108,7 +108,9 @@ struct Env {
     // What the enumeration asks again and again of one candidate, asked once: the tests are pure,
     // and each table entry is filled when the candidate's inclusion is first tried.
     struct Known {
+        std::int64_t credit = 0;    // the candidate's credit (read at the start)
         signed char admitted = -1;  // admit, or -1 not yet asked
+        signed char nevers = -1;    // whether it lists courses never to be taken with it, or -1
         bool measured = false;      // the set and group memberships below are filled
         bool mustAtStart = false;   // in the must-do courses at the start
         bool twin = false;          // an earlier candidate has the same key (known from the start)
@@ -117,6 +119,8 @@ struct Env {
     mutable std::vector<char> inLimit;  // candidate i, limit l: at i * limits.size() + l
     mutable std::vector<char> inGroup;  // candidate i, group g: at i * groups.size() + g
     std::vector<std::uint64_t> keys;    // the candidates' keys met so far, while prepare finds twins
+    // The limits' maxima and minima side by side, for a plain fill's checks (filled by its walk).
+    std::vector<std::int64_t> uppers, lowers;
 
     void prepare() {
         known.assign(cands.size(), Known{});
@@ -129,6 +133,8 @@ struct Env {
             if (isCourseC(c)) largest = std::max(largest, c->nameKey);
         keys.assign(largest / 64 + 1, 0);
         for (std::size_t i = 0; i < cands.size(); ++i) {
+            // The walk reads a candidate's credit at every turn: from here, not from its record.
+            known[i].credit = credit(cands[i]);
             if (!isCourseC(cands[i])) continue;
             const std::uint32_t k = cands[i]->nameKey;
             const std::uint64_t bit = std::uint64_t{1} << (k % 64);
@@ -139,6 +145,11 @@ struct Env {
     bool admitted(std::size_t i) const {
         if (known[i].admitted < 0) known[i].admitted = (*admit)(cands[i]) ? 1 : 0;
         return known[i].admitted != 0;
+    }
+    // Whether candidate i lists courses never to be taken with it (asked of its record once).
+    bool hasNevers(std::size_t i) const {
+        if (known[i].nevers < 0) known[i].nevers = nevers(cands[i]).empty() ? 0 : 1;
+        return known[i].nevers != 0;
     }
     // Fills the memberships of candidate i.
     const Known& measure(std::size_t i) const {
@@ -416,11 +427,15 @@ bool plainFill(const Env& env, const Sofars& sofars2, std::int64_t allowance) {
 // answer, so the limit that failed last, which usually fails for the next candidate too, is
 // asked first.
 bool plainAllows(const Env& env, Live& s, std::size_t i, bool inMust, std::int64_t& left) {
-    const std::int64_t c = credit(env.cands[i]);
+    const std::int64_t c = env.known[i].credit;
     left = inMust ? s.allowance : s.allowance - c;
+    const char* in = env.inLimit.data() + i * env.limits.size();
+    const std::int64_t* totals = s.sofars2.data();
+    const std::int64_t* up = env.uppers.data();
+    const std::int64_t* lo = env.lowers.data();
     auto fails = [&](std::size_t k) {
-        const std::int64_t t = !inMust && env.inLimitAt(i, k) ? s.sofars2[k] + c : s.sofars2[k];
-        return t > env.limits[k].limupper || t + left < env.limits[k].limlower;
+        const std::int64_t t = !inMust && in[k] ? totals[k] + c : totals[k];
+        return t > up[k] || t + left < lo[k];
     };
     const std::size_t n = limited(env, s.sofars2);
     if (s.hint < n && fails(s.hint)) return false;
@@ -452,8 +467,9 @@ bool pushExact(const Env& env, Live& s, std::size_t idx, const ChoiceSink& each)
         const Course& x = env.cands[idx];
         if (!env.admitted(idx)) continue;
         bool never = false;
-        for (const Course& nv : nevers(x))
-            if ((never = isSeenPushed(env, s.chosen, nv))) break;
+        if (env.hasNevers(idx))
+            for (const Course& nv : nevers(x))
+                if ((never = isSeenPushed(env, s.chosen, nv))) break;
         if (never) continue;
         const Env::Known& known = env.measure(idx);
         if (!countAllowsBy(env, groups, countOf, idx)) continue;
@@ -465,10 +481,10 @@ bool pushExact(const Env& env, Live& s, std::size_t idx, const ChoiceSink& each)
         if (!(s.plain ? plainAllows(env, s, idx, inMust, left)
                       : exactAllows(env, s.sofars2, idx, inMust, s.allowance, "csub12", left)))
             continue;
-        const std::int64_t load = checkedSub(s.load, credit(x), "csub12");
+        const std::int64_t c = known.credit;
+        const std::int64_t load = checkedSub(s.load, c, "csub12");
 
         // Down: x counted everywhere it counts.
-        const std::int64_t c = credit(x);
         const std::size_t limits = limited(env, s.sofars2);
         for (std::size_t k = 0; k < groups; ++k)
             if (env.inGroupAt(idx, k)) ++s.counts[k];
@@ -570,6 +586,7 @@ struct FillLists {
     std::vector<Env::Known> known;
     std::vector<char> inLimit, inGroup;
     std::vector<std::uint64_t> keys;
+    std::vector<std::int64_t> uppers, lowers;
     Courses chosen0, chosen;
     Sofars sofars2;
     std::vector<char> mustGone;
@@ -602,6 +619,8 @@ private:
         env_.inLimit.swap(lists_->inLimit);
         env_.inGroup.swap(lists_->inGroup);
         env_.keys.swap(lists_->keys);
+        env_.uppers.swap(lists_->uppers);
+        env_.lowers.swap(lists_->lowers);
         s_.chosen.swap(lists_->chosen);
         s_.sofars2.swap(lists_->sofars2);
         s_.mustGone.swap(lists_->mustGone);
@@ -646,6 +665,14 @@ bool csub12Each(const Courses& chosen, const Courses& seen, const Counts& counts
     s.counts.clear();
     for (const MutexCount& m : counts) s.counts.push_back(m.second);
     s.plain = plainFill(env, s.sofars2, allowance);
+    if (s.plain) {
+        env.uppers.clear();
+        env.lowers.clear();
+        for (const SetLimit& l : limits) {
+            env.uppers.push_back(l.limupper);
+            env.lowers.push_back(l.limlower);
+        }
+    }
     return pushExact(env, s, 0, each);
 }
 
