@@ -207,8 +207,13 @@ bool StateTables::writePrimary(std::string& key, const G1State& p, const TermNam
     return true;
 }
 
+StateTables::Entry* StateTables::entryOf(const std::string& key) const {
+    if (Entry* e = table_.find(key)) return e;
+    return older_.find(key);
+}
+
 std::int64_t StateTables::find(const std::string& key, Field field) const {
-    const Entry* e = table_.find(key);
+    const Entry* e = entryOf(key);
     if (!e) return -1;
     std::int64_t known = e->*field;
     // A level has a valid plan below it exactly when its count of valid plans is positive.
@@ -219,11 +224,19 @@ std::int64_t StateTables::find(const std::string& key, Field field) const {
 }
 
 void StateTables::keep(const std::string& key, Field field, std::int64_t answer) {
-    Entry* e = table_.find(key);
+    Entry* e = entryOf(key);
     if (!e) {
         // The key's bytes, the entry and the table's own share per entry, roughly.
-        std::size_t cost = key.size() + sizeof(Entry) + 64;
-        if (bytes_ + cost > limit_) return;
+        const std::size_t cost = key.size() + sizeof(Entry) + 64;
+        const std::size_t half = limit_ / 2;
+        if (cost > half) return;
+        if (bytes_ + cost > half) {
+            // The younger generation is full: the older one goes, the younger takes its place.
+            older_ = std::move(table_);
+            olderBytes_ = bytes_;
+            table_ = KeyTable<Entry>();
+            bytes_ = 0;
+        }
         bytes_ += cost;
         e = &table_.add(key);
     }

@@ -31,8 +31,12 @@
 // when a valid plan lies below).
 //
 // A table entry is added only when its answer is complete, so an interrupted search leaves the
-// table consistent and asking again resumes. The tables stop growing at a byte limit (answers are
-// still computed, only not kept) and are freed with the last validated node that refers to them.
+// table consistent and asking again resumes. The tables are freed with the last validated node
+// that refers to them, and never hold more than a byte limit: they keep their entries in two
+// generations of half the limit each, and when the younger is full the older is let go and the
+// younger takes its place. A search walks the tree depth first and asks most often for states near
+// the ones it met last, so the entries kept are the recent ones; an answer let go is computed
+// again when asked.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,8 +78,8 @@ public:
     // Keeps a complete answer, while there is room.
     void keep(const std::string& key, Field field, std::int64_t answer);
 
-    std::size_t entries() const { return table_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t entries() const { return table_.size() + older_.size(); }
+    std::size_t bytes() const { return bytes_ + olderBytes_; }
     // How many answers were taken from the table.
     std::size_t hits() const { return hits_; }
     // The dead-end rules of the run's validity search (deadends.h).
@@ -112,7 +116,11 @@ private:
     template <class EachCourse>
     bool writeMultisetOf(std::string& key, EachCourse each);
 
-    KeyTable<Entry> table_;
+    // The entry kept for the key in either generation, or nullptr.
+    Entry* entryOf(const std::string& key) const;
+
+    // The younger generation, where new entries go, and the older one.
+    KeyTable<Entry> table_, older_;
     // Record -> its number in the keys (a key asks for it once per course).
     RecordIndex records_;
     std::vector<std::uint64_t> bits_;
@@ -129,7 +137,7 @@ private:
     G1StateRef lastPrimary_;
     std::string primaryKey_;
     bool primaryKeyed_ = false;
-    std::size_t bytes_ = 0;
+    std::size_t bytes_ = 0, olderBytes_ = 0;  // the generations' bytes, as keep counts them
     std::size_t limit_;
     mutable std::size_t hits_ = 0;
     DeadEnds deadEnds_;

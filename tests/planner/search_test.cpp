@@ -229,6 +229,40 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     EXPECT_GT(endLevels.shared, 0u);
 }
 
+// Tables far too small for the run's states: the older generation is let go again and again, the
+// tables never hold more than their limit, and every answer is still the plain search's.
+TEST(StateTables, AnswerAsThePlainSearchWhenTheirLimitLetsAnswersGo) {
+    Catalogue cat;
+    const Variants v(cat.hp);
+    for (const PlanRunInputs& in : {inputsOf(cat.hp, cat.symtab), inputsOf(v.emptyTerms, cat.symtab)}) {
+        auto run = std::make_shared<PlanRun>(in);
+        const HPRef& hp = run->runParams();
+        auto tabled = [&](std::size_t byteLimit) {
+            ValidationRef val = tabledValidation(hp, in.opts, hp->threshold, in.symtab, byteLimit);
+            return vnodes(vplantsH(val, 0, std::make_shared<const Courses>(run->rulePriors()), run->phase2Plants()));
+        };
+        const Plants roomy = tabled(StateTables::kDefaultByteLimit);
+        const std::size_t limit = 1024;
+        const Plants small = tabled(limit);
+        const Plants plain = validatedForest(in, false);
+        expectSameAnswers(small, plain, DiffSample{});
+        EXPECT_EQ(numvalidplans(small), numvalidplans(plain));
+        EXPECT_EQ(numplants(true, 0, small), numplants(true, 0, plain));
+        EXPECT_EQ(numvalidplans(roomy), numvalidplans(plain));
+        const StateTables* kept = nullptr;
+        const StateTables* all = nullptr;
+        for (const Plant& p : small)
+            if (const StateTables* t = tablesOf(p)) kept = t;
+        for (const Plant& p : roomy)
+            if (const StateTables* t = tablesOf(p)) all = t;
+        ASSERT_TRUE(kept && all);
+        EXPECT_LE(kept->bytes(), limit);
+        EXPECT_GT(all->bytes(), 2 * limit);  // so the small tables did let answers go
+        EXPECT_LT(kept->entries(), all->entries());
+        EXPECT_GT(kept->entries(), 0u);
+    }
+}
+
 TEST(StateTables, MergeEqualStatesAndKeepApartWhatTheFollowOnsTellApart) {
     FollowOn fo;
     Plants forest = validatedForest(inputsOf(fo.hp, fo.symtab), true);
