@@ -70,7 +70,7 @@ void keepShared(std::shared_ptr<T>& to, const std::shared_ptr<T>& from) {
 }
 // nextSem, when given, keeps the next term for the children of one call: every child's is the same.
 // withRule: the rule totals too; a caller that never reads them may leave them out when
-// ruleTotalsCannotFail says making them could not fail.
+// ruleTotalsFit and creditsFit say making them could not fail.
 void nextTotals(const G12State& cc, const Courses& x, G12State& s, std::optional<When>* nextSem = nullptr,
                 bool withRule = true) {
     keepShared(s.hp, cc.hp);

@@ -142,9 +142,6 @@ bool creditsFit(const Courses& cs) {
     return true;
 }
 
-bool ruleTotalsCannotFail(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs) {
-    return ruleTotalsFit(totals, ruleTotals, lims) && creditsFit(cs);
-}
 
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
                                         const Courses& cs, const Courses& commitments, LimitRows* rows) {

@@ -41,10 +41,10 @@ void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const Set
 // xsofarspp into out (not an input), whose room is kept; rows as for xsofarsppBothInto.
 void xsofarsppInto(const Sofars& totals, const SetLimits& lims, const Courses& cs, LimitRows* rows, Sofars& out);
 // Whether xsofarsppBothInto of these inputs computes its rule totals without a failure and without
-// asking a set test that the totals do not ask: no sum can leave the range, and the rule totals
-// are no longer than the totals. Then a caller that reads only the totals may leave them out.
-bool ruleTotalsCannotFail(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims, const Courses& cs);
-// Its two halves: what it asks of the totals, and what of the courses.
+// asking a set test that the totals do not ask, in two halves: what it asks of the totals (the rule
+// totals no longer than the totals, none beyond 2^52 either way) and what of the courses (at most
+// 1024 of them, no credit below 0 or beyond 2^52). When both hold no sum can leave the range, and a
+// caller that reads only the totals may leave the rule totals out.
 bool ruleTotalsFit(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims);
 bool creditsFit(const Courses& cs);
 

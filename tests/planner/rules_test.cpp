@@ -332,10 +332,12 @@ TEST(SetAccounting, CountersAndTotals) {
             {{0, 0}, {0, 0}, {course("X", -1)}, false},
             {{0, 0}, {0, 0}, {course("X", big)}, false},
         };
+        auto cannotFail = [&](const Sofars& totals, const Sofars& rules, const Courses& cs) {
+            return ruleTotalsFit(totals, rules, lims) && creditsFit(cs);
+        };
         for (const Case& c : cases)
-            EXPECT_EQ(ruleTotalsCannotFail(c.totals, c.rules, lims, c.cs), c.cannotFail)
-                << c.rules.size() << " " << c.cs.size();
-        EXPECT_FALSE(ruleTotalsCannotFail({0, 0}, {0, 0}, lims, Courses(1025, a)));
+            EXPECT_EQ(cannotFail(c.totals, c.rules, c.cs), c.cannotFail) << c.rules.size() << " " << c.cs.size();
+        EXPECT_FALSE(cannotFail({0, 0}, {0, 0}, Courses(1025, a)));
     }
 
     EXPECT_EQ(xnowok(lims, {5, 0}), std::make_pair(true, true));
