@@ -123,22 +123,17 @@ void xsofarsppInto(const Sofars& totals, const SetLimits& lims, const Courses& c
     }
 }
 
-namespace {
-// Magnitudes up to 2^52, added up over at most 1024 courses, stay far inside the range.
-constexpr std::int64_t kSmall = std::int64_t{1} << 52;
-}  // namespace
-
 bool ruleTotalsFit(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims) {
     if (std::min(ruleTotals.size(), lims.size()) > std::min(totals.size(), lims.size())) return false;
     for (std::int64_t t : ruleTotals)
-        if (t < -kSmall || t > kSmall) return false;
+        if (t < -kSmallMagnitude || t > kSmallMagnitude) return false;
     return true;
 }
 
 bool creditsFit(const Courses& cs) {
-    if (cs.size() > 1024) return false;
+    if (cs.size() > kFewCourses) return false;
     for (const Course& c : cs)
-        if (credit(c) < 0 || credit(c) > kSmall) return false;
+        if (credit(c) < 0 || credit(c) > kSmallMagnitude) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // the common prefix is looked at. Every update returns a new value. Sums are checked.
 //
 // Primed names: mutexp = mutex', mutexsp = mutexs', xsofarsp = xsofars', xsofarspp = xsofars''.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -40,10 +41,14 @@ void xsofarsppBothInto(const Sofars& totals, const Sofars& ruleTotals, const Set
 
 // xsofarspp into out (not an input), whose room is kept; rows as for xsofarsppBothInto.
 void xsofarsppInto(const Sofars& totals, const SetLimits& lims, const Courses& cs, LimitRows* rows, Sofars& out);
+// Magnitudes up to kSmallMagnitude, added up over at most kFewCourses courses, stay far inside the
+// range of the sums: checks made of such values need no overflow guard.
+inline constexpr std::int64_t kSmallMagnitude = std::int64_t{1} << 52;
+inline constexpr std::size_t kFewCourses = 1024;
 // Whether xsofarsppBothInto of these inputs computes its rule totals without a failure and without
 // asking a set test that the totals do not ask, in two halves: what it asks of the totals (the rule
-// totals no longer than the totals, none beyond 2^52 either way) and what of the courses (at most
-// 1024 of them, no credit below 0 or beyond 2^52). When both hold no sum can leave the range, and a
+// totals no longer than the totals, none beyond kSmallMagnitude either way) and what of the courses
+// (at most kFewCourses of them, no credit below 0 or beyond kSmallMagnitude). When both hold no sum can leave the range, and a
 // caller that reads only the totals may leave the rule totals out.
 bool ruleTotalsFit(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims);
 bool creditsFit(const Courses& cs);

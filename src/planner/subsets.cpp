@@ -8,6 +8,7 @@
 
 #include "core/checked.h"
 #include "core/interrupt.h"
+#include "planner/setcount.h"
 
 namespace vt {
 
@@ -407,17 +408,11 @@ struct Live {
     std::size_t hint = 0;
 };
 
-// Magnitudes up to this, added up over at most kFewCands candidates, stay far inside the range.
-constexpr std::int64_t kSmall = std::int64_t{1} << 52;
-constexpr std::size_t kFewCands = 1024;
-
 // Whether every sum the exact fill's checks can make stays in the range: the candidates' credits,
 // the starting totals, the minima and the allowance small, and not too many candidates.
 bool plainFill(const Env& env, const Sofars& sofars2, std::int64_t allowance) {
-    auto small = [](std::int64_t v) { return v >= -kSmall && v <= kSmall; };
-    if (env.cands.size() > kFewCands || !small(allowance)) return false;
-    for (const Course& c : env.cands)
-        if (credit(c) < 0 || credit(c) > kSmall) return false;
+    auto small = [](std::int64_t v) { return v >= -kSmallMagnitude && v <= kSmallMagnitude; };
+    if (!creditsFit(env.cands.list()) || !small(allowance)) return false;
     for (std::size_t k = 0, n = limited(env, sofars2); k < n; ++k)
         if (!small(sofars2[k]) || !small(env.limits[k].limlower)) return false;
     return true;
