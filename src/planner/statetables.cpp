@@ -212,6 +212,22 @@ StateTables::Entry* StateTables::entryOf(const std::string& key) const {
     return older_.find(key);
 }
 
+bool StateTables::findCounts(const std::string& key, std::int64_t& plans, std::int64_t& nodes) const {
+    const Entry* e = entryOf(key);
+    if (!e) return false;
+    // A level without a valid plan below it has no valid node either.
+    if (e->plans == 0) {
+        plans = nodes = 0;
+    } else if (e->plans > 0 && e->nodesValid >= 0) {
+        plans = e->plans;
+        nodes = e->nodesValid;
+    } else {
+        return false;
+    }
+    ++hits_;
+    return true;
+}
+
 std::int64_t StateTables::find(const std::string& key, Field field) const {
     const Entry* e = entryOf(key);
     if (!e) return -1;
@@ -247,6 +263,65 @@ void StateTables::keep(const std::string& key, Field field, std::int64_t answer)
 
 namespace {
 
+// What a level is asked: its flag, its count of valid plans, its counts of valid plans and of
+// valid nodes together (a node is valid exactly when a valid plan lies below it, so the one count
+// needs the other), or its count of all nodes.
+enum class Ask { flag, plans, validNodes, allNodes };
+
+// An answer: the flag (1 or 0) or the count of valid plans in `plans`, the count of nodes asked
+// for in `nodes`.
+struct Tally {
+    std::int64_t plans = 0;
+    std::int64_t nodes = 0;
+    Tally& operator+=(const Tally& t) {
+        plans += t.plans;
+        nodes += t.nodes;
+        return *this;
+    }
+};
+
+// The answer the tables keep for the key, if they keep all of it.
+std::optional<Tally> findAnswer(const StateTables& tables, const std::string& key, Ask ask) {
+    switch (ask) {
+        case Ask::flag:
+        case Ask::plans: {
+            const std::int64_t known =
+                tables.find(key, ask == Ask::flag ? &StateTables::Entry::flag : &StateTables::Entry::plans);
+            if (known < 0) return std::nullopt;
+            return Tally{known, 0};
+        }
+        case Ask::validNodes: {
+            std::int64_t plans = 0, nodes = 0;
+            if (!tables.findCounts(key, plans, nodes)) return std::nullopt;
+            return Tally{plans, nodes};
+        }
+        case Ask::allNodes: {
+            const std::int64_t known = tables.find(key, &StateTables::Entry::nodesAll);
+            if (known < 0) return std::nullopt;
+            return Tally{0, known};
+        }
+    }
+    return std::nullopt;
+}
+
+void keepAnswer(StateTables& tables, const std::string& key, Ask ask, const Tally& t) {
+    switch (ask) {
+        case Ask::flag:
+            tables.keep(key, &StateTables::Entry::flag, t.plans);
+            break;
+        case Ask::plans:
+            tables.keep(key, &StateTables::Entry::plans, t.plans);
+            break;
+        case Ask::validNodes:
+            tables.keep(key, &StateTables::Entry::plans, t.plans);
+            tables.keep(key, &StateTables::Entry::nodesValid, t.nodes);
+            break;
+        case Ask::allNodes:
+            tables.keep(key, &StateTables::Entry::nodesAll, t.nodes);
+            break;
+    }
+}
+
 // One level's question: the level below a node, the run of empty terms before it and the courses
 // so far. The walk asks it of every child without making an answer object for each.
 struct Level {
@@ -258,8 +333,7 @@ struct Level {
     RuleAfterRef after = nullptr;
 };
 
-std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
-                       bool flagOnly);
+Tally walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps, Ask ask);
 
 // Whether the primary call behind a level has reached the credit total: the level ends the plan.
 bool endsThePlan(const G1StateRef& g1) { return g1 && g1->creditSoFar >= g1->hp->totalC; }
@@ -274,21 +348,21 @@ bool isLastPeriod(const Plant& p) {
     return lastPeriod(p->kids);
 }
 
-// The answer of a level whose key (if it has one) the table does not hold: 0 below a dead end,
+// The answer of a level whose key (if it has one) the table does not hold: none below a dead end,
 // else computed and kept.
 template <class F>
-std::int64_t answerAfresh(const Level& q, StateTables::Field field, F compute, bool keyed, const std::string& key) {
+Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::string& key) {
     StateTables& tables = *q.v->tables;
     const G1StateRef& g1 = q.next.g1.force();
     // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
     // nodes still walks the whole tree.
-    if (!endsThePlan(g1) && field != &StateTables::Entry::nodesAll) {
+    if (!endsThePlan(g1) && ask != Ask::allNodes) {
         if (g1 && tables.deadEnds().why(*q.next.g12.force(), *g1)) {
             if (keyed)
                 for (StateTables::Field f : {&StateTables::Entry::flag, &StateTables::Entry::nodesValid,
                                              &StateTables::Entry::plans})
                     tables.keep(key, f, 0);
-            return 0;
+            return Tally{};
         }
     }
     // The level below, on a tree of the search's own: under the caller's own tree the partial
@@ -300,52 +374,61 @@ std::int64_t answerAfresh(const Level& q, StateTables::Field field, F compute, b
         own = std::move(mine);
     }
     PPlants pps = q.v->ownTree ? q.next.pps : freshPartials(q.next);
-    std::int64_t result = compute(own, q.next.g12.force(), std::move(pps));
+    const Tally result = compute(own, q.next.g12.force(), std::move(pps));
     // (A flag is read off a kept count of valid plans: see find.)
-    if (keyed) tables.keep(key, field, result);
+    if (keyed) keepAnswer(tables, key, ask, result);
     return result;
 }
 
 template <class F>
-std::int64_t answer(const Level& q, StateTables::Field field, F compute) {
+Tally answer(const Level& q, Ask ask, F compute) {
     StateTables& tables = *q.v->tables;
     std::string key;
     // A level that ends the plan is answered afresh: see the header.
     const bool keyed = !endsThePlan(q.next.g1.force()) && tables.keyOf(q.next, q.nulls, key);
-    if (keyed) {
-        std::int64_t known = tables.find(key, field);
-        if (known >= 0) return known;
-    }
-    return answerAfresh(q, field, compute, keyed, key);
+    if (keyed)
+        if (std::optional<Tally> known = findAnswer(tables, key, ask)) return *known;
+    return answerAfresh(q, ask, compute, keyed, key);
 }
 
-// The flag (1 or 0) or the count of valid plans of the level.
-std::int64_t flagOrPlans(const Level& q, bool flagOnly) {
-    // A level that ends the plan holds that one plan, if its checks pass: judged as the level
-    // would be made and walked, without making it.
+// The flag, the count of valid plans or the counts of valid plans and nodes of the level.
+Tally validAnswer(const Level& q, Ask ask) {
+    // A level that ends the plan holds that one plan (an end node, which no count of nodes
+    // counts), if its checks pass: judged as the level would be made and walked, without making it.
     const G1StateRef& g1 = q.next.g1.force();
     if (endsThePlan(g1)) {
         pollInterrupt();
-        if (!endsValidly(*q.next.g12.force(), *g1)) return 0;
-        return q.v->hp->valid(q.sofar.flat()) ? 1 : 0;
+        if (!endsValidly(*q.next.g12.force(), *g1)) return Tally{};
+        return Tally{q.v->hp->valid(q.sofar.flat()) ? 1 : 0, 0};
     }
-    return answer(q, flagOnly ? &StateTables::Entry::flag : &StateTables::Entry::plans,
-                  [&q, flagOnly](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
-                      return walkLevel(q, own, call, pps, flagOnly);
-                  });
+    return answer(q, ask, [&q, ask](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+        return walkLevel(q, own, call, pps, ask);
+    });
 }
 
-// The walk of one level for its flag or its count of valid plans.
+// What a node that is valid exactly when valid plans lie below it adds to its level's answer,
+// given the answer of the level below it: itself among the valid nodes, when it is valid.
+Tally asNode(const Tally& below) { return Tally{below.plans, below.plans > 0 ? below.nodes + 1 : 0}; }
+
+// The same answers of validated nodes, counted as they are.
+Tally validatedAnswer(const VPairs& validated, Ask ask) {
+    if (ask == Ask::flag) return Tally{anyValid(validated) ? 1 : 0, 0};
+    const Plants nodes = vnodes(validated);
+    return Tally{numvalidplans(nodes), ask == Ask::validNodes ? numplants(true, 0, nodes) : 0};
+}
+
+// The walk of one level for its flag, its count of valid plans or its counts of valid plans and
+// valid nodes.
 class LevelWalk {
 public:
-    LevelWalk(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps, bool flagOnly)
-        : q_(q), own_(own), call_(call), pps_(pps), flagOnly_(flagOnly) {}
+    LevelWalk(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps, Ask ask)
+        : q_(q), own_(own), call_(call), pps_(pps), ask_(ask) {}
 
-    std::int64_t run() {
+    Tally run() {
         // The level's nodes as validation keeps them (bad ones dropped, the threshold read off the
         // first), answered without building their validated copies: a flag or a count asks nothing
         // of them but the flags and counts below, which the tables answer.
-        std::optional<std::int64_t> done;
+        std::optional<Tally> done;
         eachShare(call_, pps_, [&](const LevelShare& share) {
             if (share.isChildren()) {
                 eachShareChoice(share, [&](const Courses& x) { return !(done = child(share, x)); });
@@ -355,96 +438,92 @@ public:
             }
             return !done;
         });
-        return done ? *done : n_;
+        return done ? *done : sum_;
     }
 
 private:
     // The answer of the whole level, when this node settles it.
-    std::optional<std::int64_t> add(std::int64_t here) {
-        n_ += here;
-        if (flagOnly_ && n_ > 0) return 1;
+    std::optional<Tally> add(const Tally& here) {
+        sum_ += here;
+        if (ask_ == Ask::flag && sum_.plans > 0) return Tally{1, 0};
         return std::nullopt;
     }
 
     // A child of a partial plan. Most children of the levels a count meets end their plan in the
-    // level below: those are judged as flagOrPlans would judge their level, from the inputs that
+    // level below: those are judged as validAnswer would judge their level, from the inputs that
     // level would have, without making the child or its level.
-    std::optional<std::int64_t> child(const LevelShare& share, const Courses& x) {
+    std::optional<Tally> child(const LevelShare& share, const Courses& x) {
         const bool firstNode = first_;
         // The load first, as for any node: telling the last period looks below the node.
         const std::int64_t load = firstNode ? termLoad(x) : 0;
         const G1StateRef& g1 = share.from->next.force();
-        if (!x.empty() && !firstNode && !endsThePlan(g1)) return add(goesOn(share, x, g1));
+        if (!x.empty() && !firstNode && !endsThePlan(g1)) return add(asNode(goesOn(share, x, g1)));
         if (x.empty() || !endsThePlan(g1)) return node(shareChild(share, x));
         pollInterrupt();
         first_ = false;
         ends_.enter(x);
         const bool ends = ends_.endsValidly(g1EndsPlan(*g1));
-        if (firstNode && load < q_.v->threshold && !ends) return 0;
-        if (!ends) return add(0);
-        return add((*validAfter())(x) ? 1 : 0);
+        if (firstNode && load < q_.v->threshold && !ends) return Tally{};
+        if (!ends) return add(Tally{});
+        // The child and the one plan it ends (whose end node no count of nodes counts).
+        return add(asNode(Tally{(*validAfter())(x) ? 1 : 0, 0}));
     }
 
-    // A child whose plan goes on below it, answered as node would answer it made (after the
-    // level's first node), from the inputs of its level below: a state the table holds needs
-    // neither the child nor that level made.
-    std::int64_t goesOn(const LevelShare& share, const Courses& x, const G1StateRef& g1) {
+    // A child whose plan goes on below it: the answer of its level below, as node would find it
+    // with the child made (after the level's first node), from the inputs of that level: a state
+    // the table holds needs neither the child nor that level made.
+    Tally goesOn(const LevelShare& share, const Courses& x, const G1StateRef& g1) {
         pollInterrupt();
         StateTables& tables = *q_.v->tables;
-        const StateTables::Field field = flagOnly_ ? &StateTables::Entry::flag : &StateTables::Entry::plans;
         shareChildCall(share, x, scratch_);
         const bool keyed = tables.keyOf(scratch_, g1, 0, key_);
-        if (keyed) {
-            const std::int64_t known = tables.find(key_, field);
-            if (known >= 0) return known;
-        }
+        if (keyed)
+            if (std::optional<Tally> known = findAnswer(tables, key_, ask_)) return *known;
         const NextLevel next = shareChildLevel(share, std::make_shared<const G12State>(std::move(scratch_)));
         scratch_ = G12State{};
         const CoursePath below = q_.sofar.then(x);
         const Level q{own_, next, 0, below, validAfter()->then(x)};
-        const bool flagOnly = flagOnly_;
+        const Ask ask = ask_;
         return answerAfresh(
-            q, field,
-            [&q, flagOnly](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
-                return walkLevel(q, own, call, pps, flagOnly);
+            q, ask,
+            [&q, ask](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+                return walkLevel(q, own, call, pps, ask);
             },
             keyed, key_);
     }
 
     // Any other node of the level, as it is made.
-    std::optional<std::int64_t> node(const Plant& p) {
+    std::optional<Tally> node(const Plant& p) {
         pollInterrupt();
         if (isBadP(p)) return std::nullopt;
         const Validation& v = *q_.v;
         if (first_) {
             first_ = false;
             // The load first: telling the last period may generate the level below the node.
-            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p)) return 0;
+            if (isPlant(p) && termLoad(p) < v.threshold && !isLastPeriod(p)) return Tally{};
             if (isEndPlant(p)) {
                 Plants level = g12level(call_, pps_);
                 if (!lastPeriod(level)) {
                     // Not a level the generation makes: validation says what is wrong with it.
-                    VPairs validated = vplantsH(own_, q_.nulls, q_.sofar, level);
-                    return flagOnly_ ? (anyValid(validated) ? 1 : 0) : numvalidplans(vnodes(validated));
+                    return validatedAnswer(vplantsH(own_, q_.nulls, q_.sofar, level), ask_);
                 }
             }
         }
-        if (isEndPlant(p)) return add(v.hp->valid(q_.sofar.flat()) ? 1 : 0);
+        if (isEndPlant(p)) return add(Tally{v.hp->valid(q_.sofar.flat()) ? 1 : 0, 0});
         if (isPlant(p) && p->next && !p->courses.empty()) {
             const CoursePath below = q_.sofar.then(p->courses);
-            return add(flagOrPlans(Level{own_, *p->next, 0, below}, flagOnly_));
+            return add(asNode(validAnswer(Level{own_, *p->next, 0, below}, ask_)));
         }
         // A term without courses, or a node the tables cannot answer for: validated as it is.
-        VPair vp = vplantH(own_, q_.nulls, q_.sofar, p);
-        return add(flagOnly_ ? (vp.flag.force() ? 1 : 0) : numvalidplans(Plants::cons(vp.node, Plants())));
+        return add(validatedAnswer(VPairs::cons(vplantH(own_, q_.nulls, q_.sofar, p), VPairs()), ask_));
     }
 
     const Level& q_;
     const ValidationRef& own_;
     const G12StateRef& call_;
     const PPlants& pps_;
-    const bool flagOnly_;
-    std::int64_t n_ = 0;
+    const Ask ask_;
+    Tally sum_;
     bool first_ = true;
     // The end checks of the children that end their plan.
     ChildEnds ends_{*call_};
@@ -460,26 +539,27 @@ private:
     RuleAfterRef validAfter_;
 };
 
-// The flag or the count of valid plans of the level below.
-std::int64_t walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps,
-                       bool flagOnly) {
-    if (stackroom::low()) return stackroom::withRoom([&] { return walkLevel(q, own, call, pps, flagOnly); });
-    return LevelWalk(q, own, call, pps, flagOnly).run();
+// The flag or the counts of the level below.
+Tally walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& call, const PPlants& pps, Ask ask) {
+    if (stackroom::low()) return stackroom::withRoom([&] { return walkLevel(q, own, call, pps, ask); });
+    return LevelWalk(q, own, call, pps, ask).run();
 }
 
 }  // namespace
 
-bool LevelAnswers::valid() const { return flagOrPlans(Level{v_, *next_, nulls_, sofar_.force()}, true) != 0; }
+bool LevelAnswers::valid() const { return validAnswer(Level{v_, *next_, nulls_, sofar_.force()}, Ask::flag).plans != 0; }
 
 std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
     const Level q{v_, *next_, nulls_, sofar_.force()};
-    return answer(q, validatedOnly ? &StateTables::Entry::nodesValid : &StateTables::Entry::nodesAll,
-                  [&q, validatedOnly](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
-                      return numplants(validatedOnly, 0, vnodes(vplantsH(own, q.nulls, q.sofar, g12level(call, pps))));
-                  });
+    if (validatedOnly) return validAnswer(q, Ask::validNodes).nodes;
+    return answer(q, Ask::allNodes, [&q](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+               return Tally{0, numplants(false, 0, vnodes(vplantsH(own, q.nulls, q.sofar, g12level(call, pps))))};
+           }).nodes;
 }
 
-std::int64_t LevelAnswers::validPlans() const { return flagOrPlans(Level{v_, *next_, nulls_, sofar_.force()}, false); }
+std::int64_t LevelAnswers::validPlans() const {
+    return validAnswer(Level{v_, *next_, nulls_, sofar_.force()}, Ask::plans).plans;
+}
 
 std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
                                                  std::int64_t nulls, Lazy<CoursesRef> sofar) {

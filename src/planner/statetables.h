@@ -75,6 +75,8 @@ public:
     bool keyOf(const G12State& s, const G1StateRef& p, std::int64_t nulls, std::string& key);
     // The answer kept for the key, or -1.
     std::int64_t find(const std::string& key, Field field) const;
+    // The counts of valid plans and of valid nodes kept for the key: false unless both are known.
+    bool findCounts(const std::string& key, std::int64_t& plans, std::int64_t& nodes) const;
     // Keeps a complete answer (letting the older generation go when the younger is full; an entry
     // larger than a generation is not kept).
     void keep(const std::string& key, Field field, std::int64_t answer);

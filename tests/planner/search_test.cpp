@@ -301,6 +301,36 @@ TEST(StateTables, AFlagOrACountLeavesTheCallersTreeAsItWas) {
     EXPECT_GT(later, 0);
 }
 
+// A count of valid nodes keeps the level's count of valid plans too, and reads a count of plans
+// kept before it (none: no valid node); whichever is asked first, each is the plain search's.
+TEST(StateTables, CountsOfPlansAndOfNodesAnswerInEitherOrder) {
+    Catalogue cat;
+    const Variants v(cat.hp);
+    struct Order {
+        const char* name;
+        bool plansFirst, flagsFirst;
+    };
+    for (const PlanRunInputs& in : {inputsOf(cat.hp, cat.symtab), inputsOf(v.short3, cat.symtab, {}, {}, {"B", "D"}),
+                                    inputsOf(v.emptyTerms, cat.symtab)}) {
+        const Plants plain = validatedForest(in, false);
+        for (const Order& o : {Order{"nodes, then plans", false, false}, Order{"plans, then nodes", true, false},
+                               Order{"flags, then nodes, then plans", false, true}}) {
+            SCOPED_TRACE(o.name);
+            const Plants tabled = validatedForest(in, true);
+            if (o.flagsFirst) {
+                for (const Plant& p : tabled)
+                    if (isPlant(p)) pflag(p);
+            }
+            if (o.plansFirst) {
+                EXPECT_EQ(numvalidplans(tabled), numvalidplans(plain));
+            }
+            EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, plain));
+            EXPECT_EQ(numvalidplans(tabled), numvalidplans(plain));
+            EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, plain));
+        }
+    }
+}
+
 // Every answer asked for once, interrupted at the n-th poll, then asked again: the same answers.
 // The poll points are taken densely at first, then ever more sparsely.
 TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
