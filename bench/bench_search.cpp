@@ -3,6 +3,8 @@
 //   Flags       the flags of the first 200 top-level alternatives, in order (total time; the
 //               slowest single flag as slowest_ms; flags asked as asked, flagged as valid)
 //   PlansBelow  the valid plans below the first plan's node of term 5, 4, 3, 2 and 1
+//   NodesBelow  the valid nodes below the first plan's node of term 5, 4 and 3 (numplants, as the
+//               count mode shows it below a node)
 //   Nodes       numplants over the whole validated forest (the count mode's figure)
 //   Infeasible  a configuration without any valid plan (a preset with the courses of a limited
 //               set excluded): the walk of the top level that finds no flagged alternative, as
@@ -148,6 +150,13 @@ Figures plansBelow(const std::string& preset, bool tables, int term) {
     return f;
 }
 
+Figures nodesBelow(const std::string& preset, bool tables, int term) {
+    Plant node = firstPlanNode(forestOf(preset, tables), term);
+    Figures f;
+    if (node) f.value = numplants(true, 0, pkids(node));
+    return f;
+}
+
 Figures forestNodes(const std::string& preset, bool tables) {
     Figures f;
     f.value = numplants(true, 0, forestOf(preset, tables));
@@ -193,6 +202,9 @@ void registerAll() {
             for (int term : {5, 4, 3, 2, 1})
                 add("PlansBelow/" + preset + "/term" + std::to_string(term) + "/" + mode,
                     [=] { return plansBelow(preset, tables, term); });
+            for (int term : {5, 4, 3})
+                add("NodesBelow/" + preset + "/term" + std::to_string(term) + "/" + mode,
+                    [=] { return nodesBelow(preset, tables, term); });
             add("Nodes/" + preset + "/" + mode, [=] { return forestNodes(preset, tables); });
             add("Infeasible/" + preset + "/" + mode, [=] { return infeasible(preset, tables); });
         }
