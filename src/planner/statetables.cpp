@@ -552,9 +552,10 @@ bool LevelAnswers::valid() const { return validAnswer(Level{v_, *next_, nulls_, 
 std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
     const Level q{v_, *next_, nulls_, sofar_.force()};
     if (validatedOnly) return validAnswer(q, Ask::validNodes).nodes;
-    return answer(q, Ask::allNodes, [&q](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
-               return Tally{0, numplants(false, 0, vnodes(vplantsH(own, q.nulls, q.sofar, g12level(call, pps))))};
-           }).nodes;
+    auto all = [&q](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
+        return Tally{0, numplants(false, 0, vnodes(vplantsH(own, q.nulls, q.sofar, g12level(call, pps))))};
+    };
+    return answer(q, Ask::allNodes, all).nodes;
 }
 
 std::int64_t LevelAnswers::validPlans() const {

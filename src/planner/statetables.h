@@ -28,7 +28,8 @@
 // A flag, a count of valid nodes or a count of valid plans is 0 without a search below a level
 // that the dead-end rules (deadends.h) prove to hold no valid plan; the count of all nodes is
 // never cut short. A count of valid plans answers the level's flag as well (positive exactly
-// when a valid plan lies below).
+// when a valid plan lies below). A node is valid exactly when a valid plan lies below it, so the
+// count of valid nodes walks a level as the count of valid plans does, makes both and keeps both.
 //
 // A table entry is added only when its answer is complete, so an interrupted search leaves the
 // table consistent and asking again resumes. The tables are freed with the last validated node
