@@ -414,7 +414,10 @@ Tally asNode(const Tally& below) { return Tally{below.plans, below.plans > 0 ? b
 Tally validatedAnswer(const VPairs& validated, Ask ask) {
     if (ask == Ask::flag) return Tally{anyValid(validated) ? 1 : 0, 0};
     const Plants nodes = vnodes(validated);
-    return Tally{numvalidplans(nodes), ask == Ask::validNodes ? numplants(true, 0, nodes) : 0};
+    // The count of nodes first: the tables keep the counts of plans it makes on its way, which the
+    // count of plans then reads instead of walking the same levels again.
+    const std::int64_t count = ask == Ask::validNodes ? numplants(true, 0, nodes) : 0;
+    return Tally{numvalidplans(nodes), count};
 }
 
 // The walk of one level for its flag, its count of valid plans or its counts of valid plans and
