@@ -137,7 +137,6 @@ bool creditsFit(const Courses& cs) {
     return true;
 }
 
-
 std::pair<Sofars, Sofars> xsofarsppBoth(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims,
                                         const Courses& cs, const Courses& commitments, LimitRows* rows) {
     if (cs.empty()) return {totals, ruleTotals};

@@ -47,9 +47,10 @@ inline constexpr std::int64_t kSmallMagnitude = std::int64_t{1} << 52;
 inline constexpr std::size_t kFewCourses = 1024;
 // Whether xsofarsppBothInto of these inputs computes its rule totals without a failure and without
 // asking a set test that the totals do not ask, in two halves: what it asks of the totals (the rule
-// totals no longer than the totals, none beyond kSmallMagnitude either way) and what of the courses
-// (at most kFewCourses of them, no credit below 0 or beyond kSmallMagnitude). When both hold no sum can leave the range, and a
-// caller that reads only the totals may leave the rule totals out.
+// totals no longer than the totals, none beyond kSmallMagnitude either way) and what of the
+// courses (at most kFewCourses of them, no credit below 0 or beyond kSmallMagnitude). When both
+// hold, no sum can leave the range, and a caller that reads only the totals may leave the rule
+// totals out.
 bool ruleTotalsFit(const Sofars& totals, const Sofars& ruleTotals, const SetLimits& lims);
 bool creditsFit(const Courses& cs);
 

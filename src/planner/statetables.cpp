@@ -239,24 +239,32 @@ std::int64_t StateTables::find(const std::string& key, Field field) const {
     return known;
 }
 
-void StateTables::keep(const std::string& key, Field field, std::int64_t answer) {
-    Entry* e = entryOf(key);
-    if (!e) {
-        // The key's bytes, the entry and the table's own share per entry, roughly.
-        const std::size_t cost = key.size() + sizeof(Entry) + 64;
-        const std::size_t half = limit_ / 2;
-        if (cost > half) return;
-        if (bytes_ + cost > half) {
-            // The younger generation is full: the older one goes, the younger takes its place.
-            older_ = std::move(table_);
-            olderBytes_ = bytes_;
-            table_ = KeyTable<Entry>();
-            bytes_ = 0;
-        }
-        bytes_ += cost;
-        e = &table_.add(key);
+StateTables::Entry* StateTables::entryFor(const std::string& key) {
+    if (Entry* e = entryOf(key)) return e;
+    // The key's bytes, the entry and the table's own share per entry, roughly.
+    const std::size_t cost = key.size() + sizeof(Entry) + 64;
+    const std::size_t half = limit_ / 2;
+    if (cost > half) return nullptr;
+    if (bytes_ + cost > half) {
+        // The younger generation is full: the older one goes, the younger takes its place.
+        older_ = std::move(table_);
+        olderBytes_ = bytes_;
+        table_ = KeyTable<Entry>();
+        bytes_ = 0;
     }
-    e->*field = answer;
+    bytes_ += cost;
+    return &table_.add(key);
+}
+
+void StateTables::keep(const std::string& key, Field field, std::int64_t answer) {
+    if (Entry* e = entryFor(key)) e->*field = answer;
+}
+
+void StateTables::keepCounts(const std::string& key, std::int64_t plans, std::int64_t nodes) {
+    if (Entry* e = entryFor(key)) {
+        e->plans = plans;
+        e->nodesValid = nodes;
+    }
 }
 
 // ---- answers ---------------------------------------------------------------------------------------
@@ -313,8 +321,7 @@ void keepAnswer(StateTables& tables, const std::string& key, Ask ask, const Tall
             tables.keep(key, &StateTables::Entry::plans, t.plans);
             break;
         case Ask::validNodes:
-            tables.keep(key, &StateTables::Entry::plans, t.plans);
-            tables.keep(key, &StateTables::Entry::nodesValid, t.nodes);
+            tables.keepCounts(key, t.plans, t.nodes);
             break;
         case Ask::allNodes:
             tables.keep(key, &StateTables::Entry::nodesAll, t.nodes);
@@ -358,10 +365,8 @@ Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::st
     // nodes still walks the whole tree.
     if (!endsThePlan(g1) && ask != Ask::allNodes) {
         if (g1 && tables.deadEnds().why(*q.next.g12.force(), *g1)) {
-            if (keyed)
-                for (StateTables::Field f : {&StateTables::Entry::flag, &StateTables::Entry::nodesValid,
-                                             &StateTables::Entry::plans})
-                    tables.keep(key, f, 0);
+            // (The flag is read off the count of plans: see find.)
+            if (keyed) tables.keepCounts(key, 0, 0);
             return Tally{};
         }
     }

@@ -81,6 +81,8 @@ public:
     // Keeps a complete answer (letting the older generation go when the younger is full; an entry
     // larger than a generation is not kept).
     void keep(const std::string& key, Field field, std::int64_t answer);
+    // Keeps the counts of valid plans and of valid nodes together, as keep does.
+    void keepCounts(const std::string& key, std::int64_t plans, std::int64_t nodes);
 
     std::size_t entries() const { return table_.size() + older_.size(); }
     std::size_t bytes() const { return bytes_ + olderBytes_; }
@@ -122,6 +124,9 @@ private:
 
     // The entry kept for the key in either generation, or nullptr.
     Entry* entryOf(const std::string& key) const;
+    // The same, added when neither generation holds it (letting the older generation go when the
+    // younger is full); nullptr for an entry larger than a generation.
+    Entry* entryFor(const std::string& key);
 
     // The younger generation, where new entries go, and the older one.
     KeyTable<Entry> table_, older_;
