@@ -17,6 +17,7 @@
 #include "navigator/listing.h"
 #include "planner/plant.h"
 #include "programs/preset_run.h"
+#include "search/statetables.h"
 
 namespace vt {
 namespace {
@@ -43,7 +44,7 @@ Handover handover(const std::string& preset) {
     };
     std::ostringstream out, err;
     ScriptedInput in("");
-    RunConsole con{out, err, in, keep, dplanc};
+    RunConsole con{out, err, in, keep, dplanc, tabledSearch()};
     runPlanning(presets::prepare(preset, When{"s1", 2024}), con);
     return *h;
 }

@@ -30,6 +30,7 @@
 #include "planner/run.h"
 #include "planner/validate.h"
 #include "programs/preset_run.h"
+#include "search/statetables.h"
 
 namespace vt {
 namespace {
@@ -40,7 +41,7 @@ constexpr int kFlags = 200;
 // program prepares it.
 Plants forestOf(const std::string& preset, bool tables, const std::string& script = "") {
     PlanRunInputs in = presets::prepare(preset, When{"s1", 2024}, script);
-    auto run = std::make_shared<PlanRun>(std::move(in));
+    auto run = std::make_shared<PlanRun>(std::move(in), tabledSearch());
     if (tables) return run->validPlants();
     const HPRef& hp = run->runParams();
     return vnodes(vplantsH(hp, run->opts(), hp->threshold, 0, std::make_shared<const Courses>(run->rulePriors()),

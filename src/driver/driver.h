@@ -38,6 +38,7 @@ struct DriverEnv {
     std::function<std::int64_t()> utcYear;     // read once per run
     Dplants dplants;                           // the plan navigator
     Dplanc dplanc;                             // the plan-tree printer of the listing modes
+    SearchMaker search{};                      // the search the runs validate with (none: the plain one)
 };
 
 // ---- start-up values --------------------------------------------------------------------------

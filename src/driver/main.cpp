@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "programs/bcompsc/edition.h"
+#include "search/statetables.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         std::cout << kBanner << "\n";
         std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         DriverEnv env{std::cout, std::cerr, stdInput(), argv0, currentUtcYear,
-                      makeDplants(std::cout, stdInput()), dplanc};
+                      makeDplants(std::cout, stdInput()), dplanc, tabledSearch()};
         int status = execute(env, vekSymtab(), vekSchemata(), vekParams(), args);
         std::cout.flush();
         std::cerr.flush();

@@ -63,7 +63,7 @@ PrintFile headerReset(const PrintFile& pf) {
 std::pair<DPX, PrintFile> planrun(const DriverEnv& env, const Symtree& table, const OptionSet& opts,
                                   const HP& passHP, When start, PrintFile pf, const SchemaDef& schema,
                                   std::string reportText) {
-    RunConsole console{env.out, env.err, env.in, env.dplants, env.dplanc};
+    RunConsole console{env.out, env.err, env.in, env.dplants, env.dplanc, env.search};
     return runPlanning(planrunInputs(table, opts, passHP, std::move(start), std::move(pf), schema, std::move(reportText)),
                        console);
 }

@@ -76,10 +76,12 @@ struct PlantRec {
     std::shared_ptr<const BelowAnswers> below;
 };
 
-// The counts below a validated node, answered from the state of the level below it.
+// The flag and the counts below a validated node, answered from the state of the level below it.
 class BelowAnswers {
 public:
     virtual ~BelowAnswers() = default;
+    // Whether a valid complete plan lies below the node.
+    virtual bool valid() const = 0;
     // The Plant nodes below the node, as numplants counts them.
     virtual std::int64_t nodes(bool validatedOnly) const = 0;
     // The complete plans below the node whose end node is valid.

@@ -13,7 +13,6 @@
 #include "planner/problems.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
-#include "planner/statetables.h"
 #include "planner/validate.h"
 
 namespace vt {
@@ -61,7 +60,7 @@ Courses closeUnder(const std::function<const Courses&(const Course&)>& f, const 
     }
 }
 
-PlanRun::PlanRun(PlanRunInputs in) : in_(std::move(in)) {}
+PlanRun::PlanRun(PlanRunInputs in, SearchMaker search) : in_(std::move(in)), search_(std::move(search)) {}
 
 // ---- prior study ------------------------------------------------------------------------------------
 
@@ -323,11 +322,11 @@ const Plants& PlanRun::validPlants() const {
     return memo(valid_, [&] {
         const HPRef& hp = runParams();
         // Pruned partial plans are no longer what their primary call returns, so they cannot be
-        // produced afresh for the tables; such a run validates with the plain search.
+        // produced afresh for the installed search; such a run validates with the plain search.
         const bool pruned = in_.opts(Options::Longests) && in_.opts(Options::PowerUser);
-        ValidationRef v = pruned ? std::make_shared<const Validation>(
-                                       Validation{hp, in_.opts, hp->threshold, in_.symtab, nullptr, false})
-                                 : tabledValidation(hp, in_.opts, hp->threshold, in_.symtab);
+        std::shared_ptr<LevelSearch> search = pruned || !search_ ? nullptr : search_();
+        ValidationRef v = std::make_shared<const Validation>(
+            Validation{hp, in_.opts, hp->threshold, in_.symtab, std::move(search), false});
         return vnodes(vplantsH(v, 0, std::make_shared<const Courses>(rulePriors()), phase2Plants()));
     });
 }
@@ -438,7 +437,7 @@ bool refused(const PlanRun& run, const RunConsole& con) {
 }  // namespace
 
 std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& con) {
-    auto shared = std::make_shared<const PlanRun>(std::move(inputs));
+    auto shared = std::make_shared<const PlanRun>(std::move(inputs), con.search);
     const PlanRun& run = *shared;
     const OptionSet& opts = run.opts();
     if (opts(Options::Debug)) debugDump(con.out, run);

@@ -54,13 +54,20 @@ using Dplants = std::function<std::pair<DPX, PrintFile>(bool, HPRef, const Symtr
 // terms above, options, tree).
 using Dplanc = std::function<void(std::ostream&, bool, const std::vector<Courses>&, OptionSet, const Plant&)>;
 
-// Where a planning run writes and reads, and the navigator operations it hands plans to.
+class LevelSearch;
+// Makes the faster search a run validates with (validate.h), fresh for each run: its answers are
+// the plain search's. A run without one validates with the plain search.
+using SearchMaker = std::function<std::shared_ptr<LevelSearch>()>;
+
+// Where a planning run writes and reads, the navigator operations it hands plans to, and the
+// search it validates with.
 struct RunConsole {
     std::ostream& out;
     std::ostream& err;
     Input& in;
     Dplants dplants;
     Dplanc dplanc;
+    SearchMaker search{};
 };
 
 // The completion of a course list with the successors of its members, pass after pass, each
@@ -71,7 +78,8 @@ Courses closeUnder(const std::function<const Courses&(const Course&)>& f, const 
 // keeps it; a computation that fails keeps nothing, so asking again fails again.
 class PlanRun {
 public:
-    explicit PlanRun(PlanRunInputs in);
+    // search: what validPlants validates with (none: the plain search).
+    explicit PlanRun(PlanRunInputs in, SearchMaker search = {});
     PlanRun(const PlanRun&) = delete;
     PlanRun& operator=(const PlanRun&) = delete;
 
@@ -139,6 +147,7 @@ private:
     }
 
     PlanRunInputs in_;
+    SearchMaker search_;
     mutable Memo<Courses> blockBasis_, rulePriors_, actualPriors_, somewheres_, choiceCourses_, prioSomewheres_,
         secoSomewheres_, priorChoiceCourses_, fixedCourses_, commitments_, gen1Commitments_, ruleCommitments_,
         openverse_, priorityPart_, secondaryPart_, prioverse_, secoverse_;

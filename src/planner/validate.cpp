@@ -5,7 +5,6 @@
 #include "core/interrupt.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
-#include "planner/statetables.h"
 
 namespace vt {
 
@@ -25,8 +24,8 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
     switch (node.kind()) {
         case PlantKind::Plant: {
             Lazy<std::string> ownMsg = node->msg;
-            // The tables answer for the level below when they can produce it afresh.
-            const bool tabled = v->tables && node->next;
+            // The installed search answers for the level below when it can produce it afresh.
+            const bool tabled = v->search && node->next;
             if (node->courses.empty()) {
                 const std::int64_t limit = static_cast<std::int64_t>(v->hp->semseq.size()) - 1;
                 const bool tooMany = nulls >= limit;
@@ -34,7 +33,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 std::shared_ptr<const BelowAnswers> below;
                 Lazy<bool> flag(false);
                 if (tabled) {
-                    auto answers = levelAnswers(v, node->next, nulls + 1, Lazy<CoursesRef>(sofar));
+                    auto answers = v->search->below(v, node->next, nulls + 1, Lazy<CoursesRef>(sofar));
                     below = answers;
                     if (!tooMany) flag = Lazy<bool>([answers] { return answers->valid(); });
                 } else if (!tooMany) {
@@ -59,7 +58,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
             std::shared_ptr<const BelowAnswers> answersBelow;
             Lazy<bool> flag(false);
             if (tabled) {
-                auto answers = levelAnswers(v, node->next, 0, below);
+                auto answers = v->search->below(v, node->next, 0, below);
                 answersBelow = answers;
                 flag = Lazy<bool>([answers] { return answers->valid(); });
             } else {

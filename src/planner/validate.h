@@ -6,10 +6,11 @@
 // complete valid plan below it. An interrupted search leaves nothing half computed; asking again
 // resumes it.
 //
-// A planning run validates with state tables (statetables.h): a node's flag and the counts below
-// it are then answered from the state of the level below the node, once per state, on a tree of
-// their own that is let go when the answer is known, so the tree the caller holds grows only
-// where the caller walks. The answers are those of the plain search.
+// A planning run may validate with a faster search installed (LevelSearch): a node's flag and the
+// counts below it are then answered from the state of the level below the node, on a tree of the
+// search's own that is let go when the answer is known, so the tree the caller holds grows only
+// where the caller walks. The answers are those of the plain search, which stays here as the
+// reference.
 #include <cstdint>
 #include <memory>
 
@@ -33,21 +34,32 @@ using VPairs = Seq<VPair>;
 
 using CoursesRef = CoursePath;
 
-class StateTables;
+struct Validation;
+using ValidationRef = std::shared_ptr<const Validation>;
+
+// A search that answers for the tree below a validated node from the level below it: the node's
+// flag and the counts below it, as the plain search would find them.
+class LevelSearch {
+public:
+    virtual ~LevelSearch() = default;
+    // The answers below a node validated with v: the level below it (next), the run of empty terms
+    // before that level (nulls) and the courses so far.
+    virtual std::shared_ptr<const BelowAnswers> below(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
+                                                      std::int64_t nulls, Lazy<CoursesRef> sofar) = 0;
+};
 
 // What validation works with besides the path: the run's record and options, the threshold, the
-// symbol table, and the state tables (none for the plain search).
+// symbol table, and the search that answers below a node (none for the plain search).
 struct Validation {
     HPRef hp;
     OptionSet opts;
     std::int64_t threshold = 0;
     Symtree symtab;
-    std::shared_ptr<StateTables> tables;
+    std::shared_ptr<LevelSearch> search;
     // The nodes belong to a tree that a search built for itself, so the partial plans below them
     // may be expanded where they are instead of afresh.
     bool ownTree = false;
 };
-using ValidationRef = std::shared_ptr<const Validation>;
 
 // The plain search.
 VPair vplantH(HPRef hp, OptionSet opts, std::int64_t threshold, std::int64_t nulls, CoursesRef sofar,

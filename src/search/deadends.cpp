@@ -1,4 +1,4 @@
-#include "planner/deadends.h"
+#include "search/deadends.h"
 
 #include <algorithm>
 #include <limits>

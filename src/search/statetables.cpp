@@ -1,4 +1,4 @@
-#include "planner/statetables.h"
+#include "search/statetables.h"
 
 #include <algorithm>
 #include <functional>
@@ -333,6 +333,7 @@ void keepAnswer(StateTables& tables, const std::string& key, Ask ask, const Tall
 // so far. The walk asks it of every child without making an answer object for each.
 struct Level {
     const ValidationRef& v;
+    StateTables& tables;
     const NextLevel& next;
     std::int64_t nulls;
     const CoursePath& sofar;
@@ -359,7 +360,7 @@ bool isLastPeriod(const Plant& p) {
 // else computed and kept.
 template <class F>
 Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::string& key) {
-    StateTables& tables = *q.v->tables;
+    StateTables& tables = q.tables;
     const G1StateRef& g1 = q.next.g1.force();
     // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
     // nodes still walks the whole tree.
@@ -387,7 +388,7 @@ Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::st
 
 template <class F>
 Tally answer(const Level& q, Ask ask, F compute) {
-    StateTables& tables = *q.v->tables;
+    StateTables& tables = q.tables;
     std::string key;
     // A level that ends the plan is answered afresh: see the header.
     const bool keyed = !endsThePlan(q.next.g1.force()) && tables.keyOf(q.next, q.nulls, key);
@@ -482,7 +483,7 @@ private:
     // the table holds needs neither the child nor that level made.
     Tally goesOn(const LevelShare& share, const Courses& x, const G1StateRef& g1) {
         pollInterrupt();
-        StateTables& tables = *q_.v->tables;
+        StateTables& tables = q_.tables;
         shareChildCall(share, x, scratch_);
         const bool keyed = tables.keyOf(scratch_, g1, 0, key_);
         if (keyed)
@@ -490,7 +491,7 @@ private:
         const NextLevel next = shareChildLevel(share, std::make_shared<const G12State>(std::move(scratch_)));
         scratch_ = G12State{};
         const CoursePath below = q_.sofar.then(x);
-        const Level q{own_, next, 0, below, validAfter()->then(x)};
+        const Level q{own_, q_.tables, next, 0, below, validAfter()->then(x)};
         const Ask ask = ask_;
         return answerAfresh(
             q, ask,
@@ -520,7 +521,7 @@ private:
         if (isEndPlant(p)) return add(Tally{v.hp->valid(q_.sofar.flat()) ? 1 : 0, 0});
         if (isPlant(p) && p->next && !p->courses.empty()) {
             const CoursePath below = q_.sofar.then(p->courses);
-            return add(asNode(validAnswer(Level{own_, *p->next, 0, below}, ask_)));
+            return add(asNode(validAnswer(Level{own_, q_.tables, *p->next, 0, below}, ask_)));
         }
         // A term without courses, or a node the tables cannot answer for: validated as it is.
         return add(validatedAnswer(VPairs::cons(vplantH(own_, q_.nulls, q_.sofar, p), VPairs()), ask_));
@@ -555,10 +556,10 @@ Tally walkLevel(const Level& q, const ValidationRef& own, const G12StateRef& cal
 
 }  // namespace
 
-bool LevelAnswers::valid() const { return validAnswer(Level{v_, *next_, nulls_, sofar_.force()}, Ask::flag).plans != 0; }
+bool LevelAnswers::valid() const { return validAnswer(Level{v_, tables_, *next_, nulls_, sofar_.force()}, Ask::flag).plans != 0; }
 
 std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
-    const Level q{v_, *next_, nulls_, sofar_.force()};
+    const Level q{v_, tables_, *next_, nulls_, sofar_.force()};
     if (validatedOnly) return validAnswer(q, Ask::validNodes).nodes;
     auto all = [&q](const ValidationRef& own, const G12StateRef& call, const PPlants& pps) {
         return Tally{0, numplants(false, 0, vnodes(vplantsH(own, q.nulls, q.sofar, g12level(call, pps))))};
@@ -567,12 +568,12 @@ std::int64_t LevelAnswers::nodes(bool validatedOnly) const {
 }
 
 std::int64_t LevelAnswers::validPlans() const {
-    return validAnswer(Level{v_, *next_, nulls_, sofar_.force()}, Ask::plans).plans;
+    return validAnswer(Level{v_, tables_, *next_, nulls_, sofar_.force()}, Ask::plans).plans;
 }
 
-std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
-                                                 std::int64_t nulls, Lazy<CoursesRef> sofar) {
-    return std::make_shared<const LevelAnswers>(v, std::move(next), nulls, std::move(sofar));
+std::shared_ptr<const BelowAnswers> TabledSearch::below(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
+                                                        std::int64_t nulls, Lazy<CoursesRef> sofar) {
+    return std::make_shared<const LevelAnswers>(v, tables_, std::move(next), nulls, std::move(sofar));
 }
 
 const StateTables* tablesOf(const Plant& node) {
@@ -584,7 +585,11 @@ const StateTables* tablesOf(const Plant& node) {
 ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold, Symtree symtab,
                                std::size_t byteLimit) {
     return std::make_shared<const Validation>(Validation{std::move(hp), opts, threshold, std::move(symtab),
-                                                         std::make_shared<StateTables>(byteLimit), false});
+                                                         std::make_shared<TabledSearch>(byteLimit), false});
+}
+
+SearchMaker tabledSearch(std::size_t byteLimit) {
+    return [byteLimit]() -> std::shared_ptr<LevelSearch> { return std::make_shared<TabledSearch>(byteLimit); };
 }
 
 }  // namespace vt

@@ -48,12 +48,13 @@
 #include "catalogue/course.h"
 #include "core/lazy.h"
 #include "planner/coursepool.h"
-#include "planner/deadends.h"
-#include "planner/keytable.h"
 #include "planner/phase2.h"
 #include "planner/plant.h"
 #include "planner/recordindex.h"
+#include "planner/run.h"
 #include "planner/validate.h"
+#include "search/deadends.h"
+#include "search/keytable.h"
 
 namespace vt {
 
@@ -152,28 +153,40 @@ private:
     DeadEnds deadEnds_;
 };
 
+// The search a planning run installs: it answers below a node from the level below it, with state
+// tables of its own (one search per run; the validated nodes that use it keep it alive).
+class TabledSearch final : public LevelSearch {
+public:
+    explicit TabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit) : tables_(byteLimit) {}
+    std::shared_ptr<const BelowAnswers> below(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
+                                              std::int64_t nulls, Lazy<CoursesRef> sofar) override;
+    StateTables& tables() { return tables_; }
+
+private:
+    StateTables tables_;
+};
+
 // The answers for the tree below one validated node: the level below it (next), the run of empty
-// terms before that level (nulls) and the courses so far.
+// terms before that level (nulls) and the courses so far, found with the search's tables (which v
+// keeps alive).
 class LevelAnswers : public BelowAnswers {
 public:
-    LevelAnswers(ValidationRef v, std::shared_ptr<const NextLevel> next, std::int64_t nulls, Lazy<CoursesRef> sofar)
-        : v_(std::move(v)), next_(std::move(next)), nulls_(nulls), sofar_(std::move(sofar)) {}
+    LevelAnswers(ValidationRef v, StateTables& tables, std::shared_ptr<const NextLevel> next, std::int64_t nulls,
+                 Lazy<CoursesRef> sofar)
+        : v_(std::move(v)), tables_(tables), next_(std::move(next)), nulls_(nulls), sofar_(std::move(sofar)) {}
 
-    // Whether a valid complete plan lies below.
-    bool valid() const;
-    const StateTables& tables() const { return *v_->tables; }
+    bool valid() const override;
+    const StateTables& tables() const { return tables_; }
     std::int64_t nodes(bool validatedOnly) const override;
     std::int64_t validPlans() const override;
 
 private:
     ValidationRef v_;
+    StateTables& tables_;
     std::shared_ptr<const NextLevel> next_;
     std::int64_t nulls_;
     Lazy<CoursesRef> sofar_;
 };
-
-std::shared_ptr<const LevelAnswers> levelAnswers(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
-                                                 std::int64_t nulls, Lazy<CoursesRef> sofar);
 
 // The tables behind a validated node's answers, if it has any.
 const StateTables* tablesOf(const Plant& node);
@@ -181,5 +194,8 @@ const StateTables* tablesOf(const Plant& node);
 // The validation of a planning run: with state tables of its own.
 ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold, Symtree symtab,
                                std::size_t byteLimit = StateTables::kDefaultByteLimit);
+
+// What a planning run is given to validate with its state tables (run.h): a fresh search per run.
+SearchMaker tabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit);
 
 }  // namespace vt

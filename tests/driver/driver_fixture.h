@@ -12,6 +12,7 @@
 
 #include "driver/driver.h"
 #include "programs/bcompsc/edition.h"
+#include "search/statetables.h"
 
 namespace vt::testing {
 
@@ -37,7 +38,7 @@ struct Harness {
     DriverEnv env;
 
     explicit Harness(std::string input, std::string argv0 = "/opt/tools/Drenquil.exe")
-        : in(std::move(input)), env{out, err, in, std::move(argv0), [] { return std::int64_t{2024}; }, {}, {}} {
+        : in(std::move(input)), env{out, err, in, std::move(argv0), [] { return std::int64_t{2024}; }, {}, {}, tabledSearch()} {
         auto n = nav;
         env.dplants = [n](bool, HPRef hp, const Symtree&, OptionSet, const Courses&, Seq<When> terms, Plants,
                           const std::string& text, PrintFile pf) {

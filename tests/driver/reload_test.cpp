@@ -67,7 +67,7 @@ TEST(ReloadLoop, ASyntaxErrorIsReportedAndTheCorrectedScriptReadAtTheNextPass) {
         std::optional<int> readKey() override { return lines.readKey(); }
     } in;
     Loop l("");
-    DriverEnv env{l.h.out, l.h.err, in, "Drenquil", [] { return std::int64_t{2024}; }, l.h.env.dplants, {}};
+    DriverEnv env{l.h.out, l.h.err, in, "Drenquil", [] { return std::int64_t{2024}; }, l.h.env.dplants, {}, l.h.env.search};
     reloadloop(env, vekSymtab(), {}, applyparams(vekParams(), RunParams{}, "s1"), When{"s1", 2024},
                PrintFile::unopened("Drenquil"), vekSchemata(), "my.dds");
     std::string out = l.h.out.str();

@@ -12,6 +12,7 @@
 #include "navigator/nav_fixture.h"
 #include "planner/run.h"
 #include "programs/preset_run.h"
+#include "search/statetables.h"
 
 namespace vt::navtest {
 namespace {
@@ -143,7 +144,7 @@ TEST_P(LongPlan, TheNavigatorsFirstStepAnswersOnASmallStack) {
     ScriptedInput in("q");
     DPX outcome = DPX::Dok;
     onSmallStack([&] {
-        RunConsole con{out, err, in, makeDplants(out, in), dplanc};
+        RunConsole con{out, err, in, makeDplants(out, in), dplanc, tabledSearch()};
         outcome = runPlanning(scriptRun(script, c.threshold), con).first;
     });
     EXPECT_EQ(outcome, c.outcome);

@@ -8,6 +8,7 @@
 #include "navigator/listing.h"
 #include "planner/run.h"
 #include "planner/run_fixture.h"
+#include "search/statetables.h"
 
 namespace vt::runtest {
 namespace {
@@ -16,7 +17,7 @@ TEST(NavigatorHandOver, WalksDownToTheFirstValidPlanAndQuits) {
     Catalogue cat;
     std::ostringstream out, err;
     ScriptedInput in(std::string(8, '2') + "q");
-    RunConsole con{out, err, in, makeDplants(out, in), dplanc};
+    RunConsole con{out, err, in, makeDplants(out, in), dplanc, tabledSearch()};
     auto [outcome, pf] = smplansH(cat.hp, {}, cat.symtab, {}, {}, {}, "the schema text", PrintFile::unopened("plans"),
                                   When{"s1", 2021}, {}, {}, con);
     EXPECT_EQ(outcome, DPX::Dquit);

@@ -25,6 +25,7 @@
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "platform/console.h"
+#include "search/statetables.h"
 
 namespace vt::runtest {
 
@@ -134,7 +135,7 @@ struct Console {
             listed_->emplace_back(validOnly, tree);
             o << "<tree " << above.size() << ">";
         };
-        return RunConsole{out, err, in, std::move(dplants), std::move(dplanc)};
+        return RunConsole{out, err, in, std::move(dplants), std::move(dplanc), tabledSearch()};
     }
 };
 

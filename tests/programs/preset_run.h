@@ -20,6 +20,7 @@
 #include "planner/run.h"
 #include "platform/console.h"
 #include "programs/bcompsc/edition.h"
+#include "search/statetables.h"
 
 namespace vt::presets {
 
@@ -77,7 +78,7 @@ inline Handed run(PlanRunInputs inputs) {
         return {DPX::Dok, pf};
     };
     Dplanc listing = [](std::ostream&, bool, const std::vector<Courses>&, OptionSet, const Plant&) {};
-    RunConsole console{out, err, in, nav, listing};
+    RunConsole console{out, err, in, nav, listing, tabledSearch()};
     seen->outcome = runPlanning(std::move(inputs), console).first;
     seen->output = out.str() + err.str();
     return *seen;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "planner/keytable.h"
+#include "search/keytable.h"
 
 namespace vt {
 namespace {

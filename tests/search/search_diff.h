@@ -11,13 +11,14 @@
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "planner/validate.h"
+#include "search/statetables.h"
 
 namespace vt::testing {
 
-// The validated forest of a fresh run over the inputs: as the run makes it, or with the plain
-// search over the run's own final forest.
+// The validated forest of a fresh run over the inputs: as the run makes it with its state tables,
+// or with the plain search over the run's own final forest.
 inline Plants validatedForest(const PlanRunInputs& in, bool tables) {
-    auto run = std::make_shared<PlanRun>(in);
+    auto run = std::make_shared<PlanRun>(in, tabledSearch());
     if (tables) return run->validPlants();
     const HPRef& hp = run->runParams();
     return vnodes(vplantsH(hp, in.opts, hp->threshold, 0, std::make_shared<const Courses>(run->rulePriors()),

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/interrupt.h"
-#include "planner/statetables.h"
-#include "run_fixture.h"
-#include "search_diff.h"
+#include "planner/run_fixture.h"
+#include "search/search_diff.h"
+#include "search/statetables.h"
 
 namespace vt::runtest {
 namespace {
@@ -280,6 +280,20 @@ TEST(StateTables, MergeEqualStatesAndKeepApartWhatTheFollowOnsTellApart) {
     Plants plans = validatedForest(inputsOf(cat.hp, cat.symtab), true);
     EXPECT_GT(numplants(false, 0, plans), 0);
     EXPECT_GT(tableHits(plans), 0);
+}
+
+// A run given no search validates with the plain one: no node answers from tables, and the answers
+// are those of the run with its tables.
+TEST(StateTables, ARunWithoutThemValidatesWithThePlainSearch) {
+    Catalogue cat;
+    const PlanRunInputs in = inputsOf(cat.hp, cat.symtab);
+    PlanRun run(in);
+    const Plants plain = run.validPlants();
+    ASSERT_FALSE(plain.isEmpty());
+    for (const Plant& p : plain) EXPECT_EQ(tablesOf(p), nullptr);
+    const Plants tabled = validatedForest(in, true);
+    for (const Plant& p : tabled) EXPECT_TRUE(!isPlant(p) || tablesOf(p) != nullptr);
+    expectSameAnswers(tabled, plain, DiffSample{});
 }
 
 // The threshold test looks into the first alternative of every list, so only the children of the

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "planner/statetables.h"
-#include "run_fixture.h"
+#include "planner/run_fixture.h"
+#include "search/statetables.h"
 
 namespace vt::runtest {
 namespace {
