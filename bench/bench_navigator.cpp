@@ -17,7 +17,7 @@
 #include "navigator/listing.h"
 #include "planner/plant.h"
 #include "programs/preset_run.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt {
 namespace {

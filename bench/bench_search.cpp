@@ -30,7 +30,7 @@
 #include "planner/run.h"
 #include "planner/validate.h"
 #include "programs/preset_run.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt {
 namespace {

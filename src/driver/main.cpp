@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "programs/bcompsc/edition.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "driver/driver.h"
 #include "programs/bcompsc/edition.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt::testing {
 

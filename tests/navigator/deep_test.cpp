@@ -12,7 +12,7 @@
 #include "navigator/nav_fixture.h"
 #include "planner/run.h"
 #include "programs/preset_run.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt::navtest {
 namespace {

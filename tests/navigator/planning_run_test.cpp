@@ -8,7 +8,7 @@
 #include "navigator/listing.h"
 #include "planner/run.h"
 #include "planner/run_fixture.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt::runtest {
 namespace {

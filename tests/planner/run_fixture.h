@@ -25,7 +25,7 @@
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "platform/console.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt::runtest {
 

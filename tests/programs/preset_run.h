@@ -20,7 +20,7 @@
 #include "planner/run.h"
 #include "platform/console.h"
 #include "programs/bcompsc/edition.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt::presets {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "planner/problems.h"
+#include "search/levelwalk.h"
 #include "search/search_diff.h"
-#include "search/statetables.h"
 #include "programs/preset_run.h"
 
 namespace vt {

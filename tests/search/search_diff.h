@@ -11,7 +11,7 @@
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "planner/validate.h"
-#include "search/statetables.h"
+#include "search/levelwalk.h"
 
 namespace vt::testing {
 

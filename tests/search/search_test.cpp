@@ -11,8 +11,8 @@
 
 #include "core/interrupt.h"
 #include "planner/run_fixture.h"
+#include "search/levelwalk.h"
 #include "search/search_diff.h"
-#include "search/statetables.h"
 
 namespace vt::runtest {
 namespace {
