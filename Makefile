@@ -1,5 +1,5 @@
-# Thin front end over CMake: `make run` builds and starts the program, `make test` builds and
-# runs every test. ARGS are passed to the program, e.g. `make run ARGS="-v myplan.dds"`.
+# Thin front end over CMake: `make run` builds only the program and starts it, `make test` builds
+# everything and runs every test. ARGS are passed to the program, e.g. `make run ARGS="-v myplan.dds"`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -13,8 +13,9 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/veltrane ]; then ./$(BUILD)/veltrane $(ARGS); else echo "veltrane: the program driver is not built yet"; fi
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target veltrane -j $(JOBS)
+	./$(BUILD)/veltrane $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
