@@ -3,6 +3,7 @@
 // complete, flagged, valid and holds every course the configuration and the edition require.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Start {
     const char* term;
     std::int64_t year;
 };
+// Shown in the test names as the term and year.
+void PrintTo(const Start& s, std::ostream* os) { *os << s.term << " " << s.year; }
 
 class PresetPlans : public ::testing::TestWithParam<std::tuple<std::string, Start>> {};
 

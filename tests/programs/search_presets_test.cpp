@@ -3,12 +3,13 @@
 // depth along the first plan, and the counts below its deeper nodes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "planner/problems.h"
+#include "programs/preset_run.h"
 #include "search/levelwalk.h"
 #include "search/search_diff.h"
-#include "programs/preset_run.h"
 
 namespace vt {
 namespace {
@@ -44,6 +45,8 @@ struct Infeasible {
     const char* name;
     const char* script;
 };
+// Shown in the test names as the configuration's name.
+void PrintTo(const Infeasible& c, std::ostream* os) { *os << c.name; }
 class InfeasiblePresets : public ::testing::TestWithParam<Infeasible> {};
 
 TEST_P(InfeasiblePresets, NoValidPlanAndTheDeadEndRulesSayItAtTheTop) {
