@@ -231,6 +231,7 @@ TEST(TerminalExitPathsControl, AModeLeftBehindIsSeenFromTheMaster) {
 
 TEST(ClearScreen, WritesTheAnsiSequenceOnlyToATerminal) {
     PtySession s([] {
+        ::setenv("TERM", "xterm", 1);  // a terminal that can clear, whatever the tests run under
         clearScreen(std::cout);
         std::cout << "|ON TERMINAL" << std::endl;
         int p[2];
