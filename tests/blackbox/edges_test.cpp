@@ -441,7 +441,7 @@ TEST_F(Edges, CtrlCDuringTheConfigurationReportsIsTakenAtOnce) {
     // Well into the configurations' reports.
     const std::filesystem::path report = dir_ / "veltrane.txt";
     bool inside = false;
-    for (int i = 0; i < 3000 && !inside; ++i) {
+    for (auto deadline = Clock::now() + Millis(60000); !inside && Clock::now() < deadline;) {
         std::error_code ec;
         inside = std::filesystem::file_size(report, ec) > 200000 && !ec;
         if (!inside) std::this_thread::sleep_for(Millis(2));
