@@ -377,8 +377,10 @@ TEST_P(PrintFlush, DoneOnlyAfterTheRecordReachedTheFile) {
         EXPECT_TRUE(s->wait().exitedWith(0));
     }
     std::filesystem::remove(dir_ / "veltrane.txt");
-    // All of it but the last byte fits.
-    auto s = printWithLimit(c, whole - 1, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
+    // All but the last few bytes fit (the header's time stamp varies in length by a few digits;
+    // the record after the header's flush is longer than this).
+    const std::uintmax_t limit = whole - 20;
+    auto s = printWithLimit(c, limit, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
     if (HasFatalFailure()) return;
     const std::string out = s->output();
     const std::string printing = "printing plan to veltrane.txt ...";
@@ -387,7 +389,7 @@ TEST_P(PrintFlush, DoneOnlyAfterTheRecordReachedTheFile) {
     s->write("\r");
     ExitStatus st = s->wait();
     EXPECT_TRUE(st.exitedWith(1)) << st.describe();
-    EXPECT_EQ(std::filesystem::file_size(dir_ / "veltrane.txt"), whole - 1);
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "veltrane.txt"), limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
