@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -259,10 +260,23 @@ TEST_F(Edges, CtrlCDuringABlockedScreenWriteFinishesTheWriteThenStops) {
     ASSERT_TRUE(run.readUntil("\n\nStop: user interrupt\nenter newline to quit\n"))
         << "the end of what came:\n" << run.screenText().substr(run.screenText().size() - std::min<std::size_t>(
                                               run.screenText().size(), 500));
-    ASSERT_TRUE(run.type("\n"));
+    // The stop may have taken the second newline typed at the start already.
+    run.type("\n");
     ExitStatus st = run.wait();
     EXPECT_TRUE(st.exitedWith(1)) << st.describe();
     EXPECT_EQ(run.errText(), "");
+
+    // Nothing was dropped: up to the stop, the text is what an uninterrupted run writes.
+    PipedRun whole({"-c", "-g", "-y111"}, dir_, Screen::Pipe);
+    ASSERT_TRUE(whole.type("\n\n"));
+    whole.endInput();
+    whole.wait();
+    const std::string interrupted = run.screenText().substr(0, run.screenText().find("\n\nStop: user interrupt"));
+    ASSERT_LE(interrupted.size(), whole.screenText().size());
+    EXPECT_TRUE(whole.screenText().compare(0, interrupted.size(), interrupted) == 0)
+        << "the interrupted run's text differs from byte "
+        << std::mismatch(interrupted.begin(), interrupted.end(), whole.screenText().begin()).first -
+               interrupted.begin();
 }
 
 struct ScreenFault {
