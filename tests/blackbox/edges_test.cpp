@@ -158,6 +158,15 @@ public:
         }
         return true;
     }
+    // Reads standard output until it holds at least n bytes (true) or the time is up.
+    bool readAtLeast(std::size_t n, Millis timeout = Millis(20000)) {
+        const auto deadline = Clock::now() + timeout;
+        while (out_.size() < n) {
+            if (Clock::now() >= deadline) return false;
+            pump(fromOut_, out_, Millis(20));
+        }
+        return true;
+    }
     const std::string& screenText() const { return out_; }
     // Waits for the end (killing the child after the timeout) and collects standard error.
     ExitStatus wait(Millis timeout = Millis(20000)) {
@@ -266,13 +275,12 @@ TEST_F(Edges, CtrlCDuringABlockedScreenWriteFinishesTheWriteThenStops) {
     EXPECT_TRUE(st.exitedWith(1)) << st.describe();
     EXPECT_EQ(run.errText(), "");
 
-    // Nothing was dropped: up to the stop, the text is what an uninterrupted run writes.
+    // Nothing was dropped: up to the stop, the text is what an uninterrupted run writes (that run
+    // goes on for long; it is ended once it has written as much).
+    const std::string interrupted = run.screenText().substr(0, run.screenText().find("\n\nStop: user interrupt"));
     PipedRun whole({"-c", "-g", "-y111"}, dir_, Screen::Pipe);
     ASSERT_TRUE(whole.type("\n\n"));
-    whole.endInput();
-    whole.wait();
-    const std::string interrupted = run.screenText().substr(0, run.screenText().find("\n\nStop: user interrupt"));
-    ASSERT_LE(interrupted.size(), whole.screenText().size());
+    ASSERT_TRUE(whole.readAtLeast(interrupted.size()));
     EXPECT_TRUE(whole.screenText().compare(0, interrupted.size(), interrupted) == 0)
         << "the interrupted run's text differs from byte "
         << std::mismatch(interrupted.begin(), interrupted.end(), whole.screenText().begin()).first -
