@@ -24,16 +24,16 @@ int main(int argc, char** argv) {
     const std::string argv0 = argc > 0 && argv[0] ? argv[0] : "veltrane";
     try {
         installInterruptHandler();
-        std::cout << kBanner << "\n";
+        std::ostream& out = screen();  // unbuffered: nothing is left to flush at the end
+        out << kBanner << "\n";
         std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        DriverEnv env{std::cout, std::cerr, stdInput(), argv0, currentUtcYear,
-                      makeDplants(std::cout, stdInput()), dplanc, tabledSearch()};
+        DriverEnv env{out, std::cerr, stdInput(), argv0, currentUtcYear, makeDplants(out, stdInput()), dplanc,
+                      tabledSearch()};
         int status = execute(env, vekSymtab(), vekSchemata(), vekParams(), args);
-        std::cout.flush();
         std::cerr.flush();
         return status;
     } catch (const std::exception& e) {
-        std::cout.flush();
+        // Only a failure before the run's own guard comes here (the banner could not be written).
         std::cerr << programName(argv0) << ": " << e.what() << "\n";
         return 1;
     }

@@ -157,17 +157,22 @@ int execute(const DriverEnv& env, const Symtree& table, const std::vector<Schema
     } catch (...) {
         failure = "unknown failure";
     }
-    // The stop. The run that reaches it did not do what it was started for: exit status 1.
+    // The stop. The run that reaches it did not do what it was started for: exit status 1. A
+    // screen that failed is tried once more (its stream cleared); when the stop cannot be shown,
+    // its reason goes to standard error, never to a wait for a line the user cannot be asked for.
+    env.out.clear();
+    bool shown = false;
     try {
         env.out << "\n\nStop: " << failure << "\n" << "enter newline to quit\n" << std::flush;
+        shown = true;
         getLine(env.in);
         return 1;
     } catch (const UserInterrupt&) {
-        env.out << std::flush;
         return kExitInterruptedStop;
     } catch (const std::exception& e) {
-        env.out << std::flush;
-        env.err << programName(env.argv0) << ": " << e.what() << "\n" << std::flush;
+        const std::string prog = programName(env.argv0);
+        if (!shown && failure != e.what()) env.err << prog << ": " << failure << "\n";
+        env.err << prog << ": " << e.what() << "\n" << std::flush;
         return 1;
     }
 }

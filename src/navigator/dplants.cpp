@@ -12,6 +12,9 @@ std::pair<DPX, PrintFile> dplants(std::ostream& out, Input& in, bool valonly, HP
         out << " ... No complete study plans found!\n";
         return {DPX::Dquit, pfile};
     }
+    // No echo from here to the end of the walk: keys typed while it computes stay out of the
+    // display. Line questions switch back; every way out restores the terminal.
+    KeyModeSpan keyMode(in);
     Walk w{valonly, std::move(hp), symtab, opts, priorcs, semlabels, cfgtext, &out, &in};
     Place top{semlabels, {}};
     const Plant first = plans.head();

@@ -1,5 +1,8 @@
 // The end node: the EndPlant of a complete plan that needs no study term, alone at the top.
 // Nothing lies below, above or beside it, so every move reports its edge and shows it again.
+#include <string>
+#include <vector>
+
 #include "catalogue/helpers.h"
 #include "catalogue/symtab.h"
 #include "navigator/nodes.h"
@@ -40,8 +43,8 @@ Step print(const NodeCtx& c, const Carry& carry) {
     writeSectionHeader(file, c.w.cfgtext);
     writeTotals(c, file, eflag(n) ? "\nComplete: " : "Invalid: ", n);
     file << "\n";
+    file.flush();  // "done" only once the record is in the file
     c.out() << "... done\n";
-    file.flush();
     return enterAt(c.pos, Carry{pf, carry.srchdef});
 }
 
@@ -53,8 +56,14 @@ void writeTotals(const NodeCtx& c, std::ostream& out, const char* lead, const Pl
     const SetTriples& sets = esets(end);
     if (sets.empty()) return;
     out << "from course/unit sets:\n";
-    for (const SetTriple& t : sets)
-        out << "... " << t.name << ": " << outCred(hp, t.credit) << " " << showstrlist(c.w.symtab, t.names) << "\n";
+    for (const SetTriple& t : sets) {
+        // Plans that were never validated (debug browsing) carry an empty name for a member list
+        // they did not work out: it names nothing, so it is left out.
+        std::vector<std::string> names;
+        for (const std::string& n : t.names)
+            if (!n.empty()) names.push_back(n);
+        out << "... " << t.name << ": " << outCred(hp, t.credit) << " " << showstrlist(c.w.symtab, names) << "\n";
+    }
 }
 
 Step endDisplay(const NodeCtx& c, const Carry& carry) {

@@ -114,8 +114,8 @@ PrintFile beginPrint(const NodeCtx& c, const Carry& carry) {
 std::ostream& reportStream(const PrintFile& pf) { return *pf.openState().file; }
 
 Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf) {
+    reportStream(pf).flush();  // "done" only once the record is in the file
     c.out() << "... done";
-    reportStream(pf).flush();
     return enterAt(c.pos, Carry{pf, carry.srchdef});
 }
 

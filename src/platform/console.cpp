@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <utility>
 
 #include "core/failure.h"
@@ -91,32 +95,65 @@ void guardExitPaths() {
     }
 }
 
-// Key mode for the lifetime of the object: no line editing, no echo, one byte is enough; ISIG
-// stays on so CTRL-C still raises SIGINT. The previous mode comes back on every way out.
+// Key mode: no line editing, no echo, one byte is enough; ISIG stays on so CTRL-C still raises
+// SIGINT. The mode it replaces is saved for restoreSavedMode. False when standard input is no
+// terminal. Entering it while it is in force changes nothing.
+bool enterKeyMode() {
+    if (keyModeActive) return true;
+    struct termios cur;
+    if (::tcgetattr(STDIN_FILENO, &cur) != 0) return false;  // not a terminal after all
+    guardExitPaths();
+    struct termios raw = cur;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    savedMode = cur;
+    keyModeActive = 1;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) keyModeActive = 0;
+    return keyModeActive != 0;
+}
+
+// Key mode for the lifetime of the object, unless it was in force already (then it stays).
 class KeyMode {
 public:
-    KeyMode() {
-        struct termios cur;
-        if (::tcgetattr(STDIN_FILENO, &cur) != 0) return;  // not a terminal after all
-        guardExitPaths();
-        struct termios raw = cur;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_lflag |= ISIG;
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        savedMode = cur;
-        keyModeActive = 1;
-        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) keyModeActive = 0;
+    KeyMode() : entered_(!keyModeActive && enterKeyMode()) {}
+    ~KeyMode() {
+        if (entered_) restoreSavedMode();
     }
-    ~KeyMode() { restoreSavedMode(); }
     KeyMode(const KeyMode&) = delete;
     KeyMode& operator=(const KeyMode&) = delete;
+
+private:
+    bool entered_;
 };
+
+// The terminal's own line mode (echo, editing) for the lifetime of the object while a held key
+// mode is in force, and the key mode again afterwards, also when the read is interrupted.
+class LineModeInsideKeyMode {
+public:
+    explicit LineModeInsideKeyMode(bool held) : left_(held && keyModeActive) {
+        if (left_) restoreSavedMode();
+    }
+    ~LineModeInsideKeyMode() {
+        if (left_) enterKeyMode();
+    }
+    LineModeInsideKeyMode(const LineModeInsideKeyMode&) = delete;
+    LineModeInsideKeyMode& operator=(const LineModeInsideKeyMode&) = delete;
+
+private:
+    bool left_;
+};
+
+// How long the rest of an escape sequence may take after its ESC: the bytes of one key arrive
+// together, a lone ESC is not waited on beyond this.
+constexpr int kEscapeTailMillis = 100;
 
 // Standard input through read(2) into a buffer of its own, shared by key and line reads.
 class StdInput final : public Input {
 public:
     std::optional<std::string> readLine() override {
+        LineModeInsideKeyMode lineMode(held_ > 0);
         for (;;) {
             if (auto line = takeLine(buf_, pos_, atEnd_)) {
                 compact();
@@ -128,17 +165,71 @@ public:
     }
 
     std::optional<int> readKey() override {
+        std::optional<KeyMode> mode;  // changes nothing when standard input is no terminal
         if (pos_ >= buf_.size() && !atEnd_) {
-            KeyMode mode;  // changes nothing when standard input is no terminal
+            mode.emplace();
             fill(kKeyOp);
         }
         if (pos_ >= buf_.size()) return std::nullopt;
         int key = static_cast<unsigned char>(buf_[pos_++]);
+        if (key == kEscapeKey && onTerminal()) {
+            if (!mode) mode.emplace();
+            skipEscapeTail();
+        }
         compact();
         return key;
     }
 
+    void holdKeyMode() override {
+        if (held_++ == 0) enterKeyMode();
+    }
+    void releaseKeyMode() override {
+        if (held_ > 0 && --held_ == 0) restoreSavedMode();
+    }
+
 private:
+    bool onTerminal() {
+        if (terminal_ < 0) terminal_ = ::isatty(STDIN_FILENO) ? 1 : 0;
+        return terminal_ == 1;
+    }
+
+    // The next byte when it is there or comes within the escape tail's time; it stays unread.
+    std::optional<unsigned char> peekSoon() {
+        if (pos_ < buf_.size()) return static_cast<unsigned char>(buf_[pos_]);
+        if (atEnd_) return std::nullopt;
+        struct pollfd p{STDIN_FILENO, POLLIN, 0};
+        // An interrupted wait ends the sequence; the interrupt is taken at the next poll.
+        if (::poll(&p, 1, kEscapeTailMillis) <= 0) return std::nullopt;
+        fill(kKeyOp);
+        if (pos_ < buf_.size()) return static_cast<unsigned char>(buf_[pos_]);
+        return std::nullopt;
+    }
+
+    // After an ESC: the rest of a control sequence (ESC [ parameters intermediates final, and the
+    // Linux console's ESC [ [ x) or of a single-shift one (ESC O x). Anything else stays a key.
+    void skipEscapeTail() {
+        const auto first = peekSoon();
+        if (first == '[') {
+            ++pos_;
+            if (peekSoon() == '[') {
+                ++pos_;
+                if (peekSoon()) ++pos_;
+                return;
+            }
+            while (const auto c = peekSoon()) {
+                if (*c >= 0x20 && *c <= 0x3f) {
+                    ++pos_;  // a parameter or intermediate byte
+                    continue;
+                }
+                if (*c >= 0x40 && *c <= 0x7e) ++pos_;  // the final byte
+                return;
+            }
+        } else if (first == 'O') {
+            ++pos_;
+            if (const auto c = peekSoon(); c && *c >= 0x40 && *c <= 0x7e) ++pos_;
+        }
+    }
+
     // One read(2) into the buffer: at least one byte, or the end of input. An interrupted wait
     // polls for the user interrupt and otherwise waits again.
     void fill(const char* op) {
@@ -164,7 +255,98 @@ private:
     std::string buf_;
     std::size_t pos_ = 0;
     bool atEnd_ = false;  // once reached, the end of input stays reached
+    int held_ = 0;        // nesting of holdKeyMode
+    int terminal_ = -1;   // whether standard input is a terminal; -1: not asked yet
 };
+
+// ---- the screen ------------------------------------------------------------------------------
+
+// Standard output without a buffer of its own: every stream operation is written out before it
+// returns, so a failure surfaces in that operation (where the stream can pass it on) and never
+// in a flush at a point that cannot report it.
+class ScreenBuf final : public std::streambuf {
+public:
+    explicit ScreenBuf(int failedAtStart) : failedAtStart_(failedAtStart) {}
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        put(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            const char c = traits_type::to_char_type(ch);
+            put(&c, 1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return 0; }  // nothing is ever held back
+
+private:
+    [[noreturn]] static void fail(int err) {
+        throw IoFailure(std::string("standard output: write: ") + std::strerror(err));
+    }
+
+    static void waitWritable() {
+        struct pollfd p{STDOUT_FILENO, POLLOUT, 0};
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+    }
+
+    void put(const char* p, std::size_t left) {
+        if (failedAtStart_) fail(failedAtStart_);
+        while (left > 0) {
+            const ssize_t n = ::write(STDOUT_FILENO, p, left);
+            if (n > 0) {
+                p += n;
+                left -= static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;  // cut short by CTRL-C: finished, taken at the next poll
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                waitWritable();  // a standard output someone made non-blocking
+                continue;
+            }
+            fail(n < 0 ? errno : EIO);
+        }
+    }
+
+    const int failedAtStart_;
+};
+
+void ignoreSignal(int sig) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+}
+
+std::ostream& takeOverStandardOutput() {
+    int failedAtStart = 0;
+    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+        // Closed: every write fails, and the descriptor is held by /dev/null so that no file the
+        // run creates gets it and receives the screen's text.
+        failedAtStart = EBADF;
+        const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (fd >= 0 && fd != STDOUT_FILENO) {
+            ::dup2(fd, STDOUT_FILENO);
+            ::close(fd);
+        }
+    }
+    // A reader that went away and a file-size limit show as failed writes (EPIPE, EFBIG), which
+    // end the run through the stop, instead of killing the process.
+    ignoreSignal(SIGPIPE);
+    ignoreSignal(SIGXFSZ);
+    static ScreenBuf* const buf = new ScreenBuf(failedAtStart);  // never destroyed: used up to the exit
+    std::cout.flush();
+    std::cout.rdbuf(buf);
+    // The buffer's IoFailure is passed on as it is instead of only marking the stream bad.
+    std::cout.exceptions(std::ios_base::badbit);
+    // A message on standard error neither waits for nor fails with the screen.
+    std::cerr.tie(nullptr);
+    return std::cout;
+}
 
 extern "C" void onInterrupt(int) { raiseInterrupt(); }
 
@@ -202,9 +384,18 @@ int c_getch() { return c_getch(stdInput()); }
 
 char getHiddenChar() { return getHiddenChar(stdInput()); }
 
+std::ostream& screen() {
+    static std::ostream& out = takeOverStandardOutput();
+    return out;
+}
+
 void clearScreen(std::ostream& out) {
     if (!::isatty(STDOUT_FILENO)) return;
-    out << "\x1b[2J\x1b[H" << std::flush;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
+        out << "\n" << std::flush;
+    else
+        out << "\x1b[2J\x1b[H" << std::flush;
 }
 
 void installInterruptHandler() {

@@ -4,7 +4,16 @@
 // Single keys and whole lines come from one byte-level reader, so a key read never steals bytes
 // that a later line read needs and the other way round. On a terminal a key read switches to
 // non-canonical, no-echo mode for that one byte (CTRL-C still raises SIGINT) and restores the
-// saved mode afterwards; the saved mode is also restored on every way out of the process.
+// saved mode afterwards; the saved mode is also restored on every way out of the process. A
+// KeyModeSpan keeps the key mode over a whole stretch of key reads and the work between them, so
+// keys typed meanwhile are not echoed into the display; line reads inside it switch back.
+//
+// On a terminal, a function or cursor key's escape sequence (ESC [ ... final, ESC O x) is read
+// whole and comes back as one key, kEscapeKey, so its bytes never act as separate keys.
+//
+// The screen is standard output through screen(): unbuffered, a write cut short by CTRL-C is
+// finished, and any other failure (a closed or full output, a reader that went away) is an
+// IoFailure out of the stream operation.
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -21,6 +30,25 @@ public:
     virtual std::optional<std::string> readLine() = 0;
     // One key code, no echo, no wait for a newline; nullopt at end of input.
     virtual std::optional<int> readKey() = 0;
+    // Enters / leaves the key mode for a stretch of reads (nested calls count); a terminal stays
+    // in key mode between key reads and switches back for each line read. No-op without one.
+    virtual void holdKeyMode() {}
+    virtual void releaseKeyMode() {}
+};
+
+// The key code of an escape sequence read whole (and of a lone ESC).
+inline constexpr int kEscapeKey = 0x1b;
+
+// Key mode held over its lifetime (see Input::holdKeyMode).
+class KeyModeSpan {
+public:
+    explicit KeyModeSpan(Input& in) : in_(in) { in_.holdKeyMode(); }
+    ~KeyModeSpan() { in_.releaseKeyMode(); }
+    KeyModeSpan(const KeyModeSpan&) = delete;
+    KeyModeSpan& operator=(const KeyModeSpan&) = delete;
+
+private:
+    Input& in_;
 };
 
 // The process's standard input.
@@ -50,7 +78,17 @@ char getHiddenChar(Input& in);
 int c_getch();
 char getHiddenChar();
 
-// ANSI clear + home when standard output is a terminal, else nothing.
+// The process's standard output as the screen (std::cout, taken over at the first call). Every
+// write goes out at once; a write interrupted by a signal is finished; any other failure throws
+// IoFailure "standard output: write: <reason>" out of the stream operation (the stream is left
+// bad, so a caller that goes on writing after one must clear() it first). A broken pipe and an
+// exceeded file-size limit are failed writes, not fatal signals. Standard output closed at the
+// start fails at the first write, and its descriptor is never handed out to a file.
+std::ostream& screen();
+
+// Clears the screen when standard output is a terminal that can be cleared (ANSI clear + home);
+// on a terminal without that ability (TERM unset, empty or "dumb") a line break instead; nothing
+// when standard output is no terminal.
 void clearScreen(std::ostream& out);
 
 // SIGINT -> vt::raiseInterrupt(), installed without SA_RESTART so a blocked read returns EINTR.

@@ -5,6 +5,7 @@
 #include "configuration/combine.h"
 #include "configuration/inherit.h"
 #include "configuration/loader.h"
+#include "core/interrupt.h"
 #include "reports/schema_report.h"
 
 namespace vt {
@@ -13,7 +14,10 @@ namespace {
 // A heading followed by one record per line, the first on the heading's line.
 void dumpSchemas(std::ostream& screen, const char* heading, const std::vector<SchemaDef>& schemas) {
     screen << heading;
-    for (std::size_t i = 0; i < schemas.size(); ++i) screen << (i ? "\n" : "") << showSchemaDef(schemas[i]);
+    for (std::size_t i = 0; i < schemas.size(); ++i) {
+        pollInterrupt();
+        screen << (i ? "\n" : "") << showSchemaDef(schemas[i]);
+    }
     screen << "\n";
 }
 
@@ -37,7 +41,12 @@ bool outschemata(std::ostream& file, std::ostream& screen, const Symtree& table,
         problems = combined.message();
     } else {
         schemas = std::move(combined.value());
-        for (const SchemaDef& s : schemas) problems += checkschema(table, opts, s);
+        // A long script makes hundreds of configurations: each one's check, dump and report polls
+        // for CTRL-C, so an interrupt is taken while they are written, not after all of them.
+        for (const SchemaDef& s : schemas) {
+            pollInterrupt();
+            problems += checkschema(table, opts, s);
+        }
     }
     if (!problems.empty()) {
         file << problems << "\n\n";
@@ -54,6 +63,7 @@ bool outschemata(std::ostream& file, std::ostream& screen, const Symtree& table,
     if (opts(Options::Debug)) dumpSchemas(screen, "Inherited Schemata: ", listing);
     mapio(
         [&](const SchemaDef& s) {
+            pollInterrupt();
             dschema(file, builtin, opts, table, s, builtin.defschname);
             file << "\n";
         },

@@ -57,6 +57,15 @@ bool waitForKeyMode(PtySession& s) {
     return false;
 }
 
+// Waits until the terminal is in the mode (seen from the master side).
+bool waitForMode(PtySession& s, const std::string& mode) {
+    for (int i = 0; i < 500; ++i) {
+        if (masterMode(s) == mode) return true;
+        std::this_thread::sleep_for(Millis(10));
+    }
+    return false;
+}
+
 // ---- through a terminal --------------------------------------------------------------------
 
 TEST(TerminalKeys, AKeyIsReadWithoutEchoAndWithoutNewline) {
@@ -110,6 +119,59 @@ TEST(TerminalKeys, EndOfInputOnTheTerminalIsAnIoFailure) {
     s.write("\x04");  // end of file typed at the start of a line
     EXPECT_TRUE(s.waitFor("FAILED standard input: reading a line: end of input")) << s.output();
     EXPECT_TRUE(s.wait().exitedWith(0));
+}
+
+// A function key's bytes may arrive in pieces; what follows its ESC within the short wait is the
+// same key, and what comes after the wait is a key of its own.
+TEST(TerminalKeys, AnEscapeSequenceIsOneKeyEvenWhenItArrivesInPieces) {
+    PtySession s([] {
+        say("READY");
+        std::string keys;
+        for (int i = 0; i < 5; ++i) keys += std::to_string(c_getch()) + ",";
+        say("KEYS " + keys);
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("READY\r\n"));
+    ASSERT_TRUE(waitForKeyMode(s));
+    s.write("\x1b");
+    std::this_thread::sleep_for(Millis(20));
+    s.write("[6");
+    std::this_thread::sleep_for(Millis(20));
+    s.write("~");                  // PageDown: one key
+    s.write("\x1bOPa");            // F1 in the other form, then a
+    s.write("\x1b");               // a lone ESC ...
+    std::this_thread::sleep_for(Millis(400));
+    s.write("[");                  // ... and a key typed well after it
+    ASSERT_TRUE(s.waitFor("KEYS 27,27,97,27,91,")) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+}
+
+// Over a key-mode span the terminal stays in key mode between key reads (nothing typed meanwhile
+// is echoed); a line read inside it has the terminal's line mode, and the end of the span, also
+// by an exception, restores the mode from before.
+TEST(TerminalKeys, AKeyModeSpanHoldsNoEchoBetweenKeysAndLineModeForLines) {
+    PtySession s([] {
+        try {
+            KeyModeSpan span(stdInput());
+            say("BETWEEN " + childMode());
+            say("KEY " + std::to_string(c_getch()) + " " + childMode());
+            say("LINE[" + getLine(stdInput()) + "] " + childMode());
+            throw std::runtime_error("leaving");
+        } catch (const std::runtime_error&) {
+            say("OUTSIDE " + childMode());
+        }
+        return 0;
+    });
+    ASSERT_TRUE(s.waitFor("BETWEEN canon=0 echo=0 isig=1\r\n")) << s.output();
+    s.write("k");
+    ASSERT_TRUE(s.waitFor("KEY 107 canon=0 echo=0 isig=1\r\n")) << s.output();
+    ASSERT_TRUE(waitForMode(s, "canon=1 echo=1 isig=1"));
+    s.write("typed\n");
+    // Echoed as typed; once the line is read the key mode is back.
+    ASSERT_TRUE(s.waitFor("typed\r\nLINE[typed] canon=0 echo=0 isig=1\r\n")) << s.output();
+    ASSERT_TRUE(s.waitFor("OUTSIDE " + kCooked)) << s.output();
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_EQ(masterMode(s), kCooked);
 }
 
 // CTRL-C during a blocked key read, as the byte typed at the terminal and as a signal.
@@ -231,6 +293,7 @@ TEST(TerminalExitPathsControl, AModeLeftBehindIsSeenFromTheMaster) {
 
 TEST(ClearScreen, WritesTheAnsiSequenceOnlyToATerminal) {
     PtySession s([] {
+        ::setenv("TERM", "xterm", 1);  // a terminal that can clear, whatever the tests run under
         clearScreen(std::cout);
         std::cout << "|ON TERMINAL" << std::endl;
         int p[2];

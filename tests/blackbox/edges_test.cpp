@@ -1,0 +1,619 @@
+// The built program where it meets the outside world: a screen that blocks, fails or goes away,
+// a report file that cannot take its last bytes, CTRL-C during long reports, the terminal's echo
+// over the walk, function keys, and terminals that cannot clear.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "blackbox/pty_session.h"
+
+namespace vt {
+namespace {
+
+using test::ExitStatus;
+using test::PtySession;
+using Millis = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+std::string crlf(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '\n') r += '\r';
+        r += c;
+    }
+    return r;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string modeText(int fd) {
+    struct termios t;
+    if (::tcgetattr(fd, &t) != 0) return "unknown";
+    return std::string("canon=") + ((t.c_lflag & ICANON) ? "1" : "0") + " echo=" + ((t.c_lflag & ECHO) ? "1" : "0");
+}
+const std::string kCooked = "canon=1 echo=1";
+const std::string kKeyMode = "canon=0 echo=0";
+
+// Waits until the terminal is in the mode (the program switches it just before it reads).
+bool waitForMode(PtySession& s, const std::string& mode) {
+    for (int i = 0; i < 300; ++i) {
+        if (modeText(s.masterFd()) == mode) return true;
+        std::this_thread::sleep_for(Millis(10));
+    }
+    return false;
+}
+
+const std::string kChoose =
+    "Choose a Study Plan Configuration (newline for default \"mathsB\"; enter name of other schema to use; space for "
+    "no schema;  CTRL-C to abort)? ";
+const std::string kFirst = "\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ";
+const std::string kPrintQuestion =
+    "replace default study plan report file name (veltrane.txt: enter new name; or newline to retain)? ";
+// A prior study that is a whole plan: only the end node is left.
+const std::string kWholePlanScript =
+    "#newschema done #priors MathsB MAQV1120 MAQV1130 CSYV1110 DSCR1110 MAQV1170 CALV2110 SFTQ2120 CSYV2110 "
+    "CSYV2120 CGRF2110 CALV3110 CALV3120 LOGQ1110 CSYV2130 DSCR3130 CGRF3110 CALV3140 CALV3130 CALV3150 CSYV3110 "
+    "CALV4120 CGRF3120 DSCR2110 LOGQ2110\n";
+
+// ---- the program with pipes (or a closed or full device) as its standard streams -------------
+
+enum class Screen { Pipe, Closed, DevFull, ReaderGone };
+
+// A child whose standard input is a pipe from the test, standard error a pipe to it, and standard
+// output as chosen. Nothing waits without a limit; a child still running at the end is killed.
+class PipedRun {
+public:
+    PipedRun(const std::vector<std::string>& args, const std::filesystem::path& dir, Screen screen,
+             bool sigpipeIgnored = false) {
+        int in[2], out[2], err[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> store{VELTRANE_BINARY};
+        store.insert(store.end(), args.begin(), args.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            if (screen == Screen::Closed) {
+                ::close(STDOUT_FILENO);
+            } else if (screen == Screen::DevFull) {
+                int fd = ::open("/dev/full", O_WRONLY);
+                ::dup2(fd, STDOUT_FILENO);
+            } else {
+                ::dup2(out[1], STDOUT_FILENO);
+            }
+            for (int fd = 3; fd < 64; ++fd) ::close(fd);
+            ::signal(SIGPIPE, sigpipeIgnored ? SIG_IGN : SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            std::vector<char*> argv;
+            for (std::string& a : store) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        toIn_ = in[1];
+        fromOut_ = out[0];
+        fromErr_ = err[0];
+        if (screen == Screen::ReaderGone || screen == Screen::Closed || screen == Screen::DevFull) closeScreen();
+    }
+    ~PipedRun() {
+        if (!status_) {
+            ::kill(pid_, SIGKILL);
+            int st;
+            ::waitpid(pid_, &st, 0);
+        }
+        for (int fd : {toIn_, fromOut_, fromErr_})
+            if (fd >= 0) ::close(fd);
+    }
+
+    pid_t pid() const { return pid_; }
+    int screenFd() const { return fromOut_; }
+    // False when the child no longer reads (it has ended).
+    bool type(const std::string& bytes) {
+        return ::write(toIn_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    void endInput() {
+        if (toIn_ >= 0) ::close(toIn_);
+        toIn_ = -1;
+    }
+    // The reader of standard output goes away.
+    void closeScreen() {
+        if (fromOut_ >= 0) ::close(fromOut_);
+        fromOut_ = -1;
+    }
+    // Reads standard output until it shows text (true) or the time is up.
+    bool readUntil(const std::string& text, Millis timeout = Millis(20000)) {
+        const auto deadline = Clock::now() + timeout;
+        while (out_.find(text) == std::string::npos) {
+            if (Clock::now() >= deadline) return false;
+            pump(fromOut_, out_, Millis(20));
+        }
+        return true;
+    }
+    // Reads standard output until it holds at least n bytes (true) or the time is up.
+    bool readAtLeast(std::size_t n, Millis timeout = Millis(20000)) {
+        const auto deadline = Clock::now() + timeout;
+        while (out_.size() < n) {
+            if (Clock::now() >= deadline) return false;
+            pump(fromOut_, out_, Millis(20));
+        }
+        return true;
+    }
+    const std::string& screenText() const { return out_; }
+    // Waits for the end (killing the child after the timeout) and collects standard error.
+    ExitStatus wait(Millis timeout = Millis(20000)) {
+        const auto deadline = Clock::now() + timeout;
+        ExitStatus s;
+        for (;;) {
+            if (fromOut_ >= 0) pump(fromOut_, out_, Millis(0));
+            pump(fromErr_, err_, Millis(10));
+            int st;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                s.exited = WIFEXITED(st);
+                s.code = s.exited ? WEXITSTATUS(st) : -1;
+                s.signaled = WIFSIGNALED(st);
+                s.signal = s.signaled ? WTERMSIG(st) : 0;
+                break;
+            }
+            if (Clock::now() >= deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &st, 0);
+                s.timedOut = true;
+                break;
+            }
+        }
+        while (fromOut_ >= 0 && pump(fromOut_, out_, Millis(0))) {
+        }
+        while (pump(fromErr_, err_, Millis(0))) {
+        }
+        status_ = s;
+        return s;
+    }
+    const std::string& errText() const { return err_; }
+
+private:
+    // Takes what a pipe has within d; false when nothing came (or it has ended).
+    static bool pump(int fd, std::string& into, Millis d) {
+        struct pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(d.count())) <= 0) return false;
+        char buf[65536];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        into.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int toIn_ = -1, fromOut_ = -1, fromErr_ = -1;
+    std::string out_, err_;
+    std::optional<ExitStatus> status_;
+};
+
+class Edges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vt-edges-XXXXXX").string();
+        dir_ = ::mkdtemp(tmpl.data());
+        // Writing to a child that has ended must fail here, not end the test program.
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::unique_ptr<PtySession> start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        return std::make_unique<PtySession>(VELTRANE_BINARY, args, dir_.string(), env);
+    }
+    void writeScript(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    static void expectShown(PtySession& s, const std::string& text, Millis timeout = Millis(20000)) {
+        ASSERT_TRUE(s.waitFor(crlf(text), timeout)) << "waiting for:\n" << text << "\ngot:\n" << s.outputAfterCursor();
+    }
+    std::vector<std::string> dirEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    std::filesystem::path dir_;
+};
+
+// ---- the screen ------------------------------------------------------------------------------
+
+// CTRL-C while the program is blocked writing to a reader that is behind: the write is finished
+// when the reader catches up, and then the interrupt stops the run as usual.
+TEST_F(Edges, CtrlCDuringABlockedScreenWriteFinishesTheWriteThenStops) {
+    PipedRun run({"-c", "-g", "-y111"}, dir_, Screen::Pipe);
+    ASSERT_GT(::fcntl(run.screenFd(), F_SETPIPE_SZ, 4096), 0);
+    ASSERT_TRUE(run.type("\n\n"));
+    // Blocked: the pipe holds text nobody reads, and no more comes.
+    int queued = 0, still = 0;
+    for (int i = 0; i < 2000 && still < 20; ++i) {
+        std::this_thread::sleep_for(Millis(10));
+        int now = 0;
+        ::ioctl(run.screenFd(), FIONREAD, &now);
+        still = now > 0 && now == queued ? still + 1 : 0;
+        queued = now;
+    }
+    ASSERT_EQ(still, 20) << "the program never blocked writing to its standard output";
+    std::this_thread::sleep_for(Millis(100));
+    ::kill(run.pid(), SIGINT);
+    std::this_thread::sleep_for(Millis(300));
+    ASSERT_TRUE(run.readUntil("\n\nStop: user interrupt\nenter newline to quit\n"))
+        << "the end of what came:\n" << run.screenText().substr(run.screenText().size() - std::min<std::size_t>(
+                                              run.screenText().size(), 500));
+    // The stop may have taken the second newline typed at the start already.
+    run.type("\n");
+    ExitStatus st = run.wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_EQ(run.errText(), "");
+
+    // Nothing was dropped: up to the stop, the text is what an uninterrupted run writes (that run
+    // goes on for long; it is ended once it has written as much).
+    const std::string interrupted = run.screenText().substr(0, run.screenText().find("\n\nStop: user interrupt"));
+    PipedRun whole({"-c", "-g", "-y111"}, dir_, Screen::Pipe);
+    ASSERT_TRUE(whole.type("\n\n"));
+    ASSERT_TRUE(whole.readAtLeast(interrupted.size()));
+    EXPECT_TRUE(whole.screenText().compare(0, interrupted.size(), interrupted) == 0)
+        << "the interrupted run's text differs from byte "
+        << std::mismatch(interrupted.begin(), interrupted.end(), whole.screenText().begin()).first -
+               interrupted.begin();
+}
+
+struct ScreenFault {
+    const char* name;
+    Screen screen;
+    bool sigpipeIgnored;  // as the parent left it
+    const char* reason;
+};
+void PrintTo(const ScreenFault& f, std::ostream* os) { *os << f.name; }
+
+class ScreenFaults : public Edges, public ::testing::WithParamInterface<ScreenFault> {};
+
+// An information-only run writes its report file and nothing else needs the screen: a screen that
+// cannot be written must still end the run as failed, with the reason, and leave no report.
+TEST_P(ScreenFaults, AFailedScreenWriteEndsTheRunWithItsReason) {
+    const ScreenFault f = GetParam();
+    PipedRun run({"-i"}, dir_, f.screen, f.sigpipeIgnored);
+    run.type("\n");
+    run.endInput();
+    ExitStatus st = run.wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_EQ(run.errText(), std::string("veltrane: standard output: write: ") + f.reason + "\n");
+    EXPECT_EQ(dirEntries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ScreenFaults,
+    ::testing::Values(ScreenFault{"Closed", Screen::Closed, false, "Bad file descriptor"},
+                      ScreenFault{"FullDevice", Screen::DevFull, false, "No space left on device"},
+                      ScreenFault{"ReaderGone", Screen::ReaderGone, false, "Broken pipe"},
+                      ScreenFault{"ReaderGoneSigpipeIgnored", Screen::ReaderGone, true, "Broken pipe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The reader goes away in the middle of the walk while keys keep coming: the next write ends the
+// run through the stop instead of answering keys into nowhere.
+TEST_F(Edges, AReaderThatGoesAwayDuringTheWalkEndsTheRun) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe, /*sigpipeIgnored=*/true);
+    ASSERT_TRUE(run.type("\n"));
+    ASSERT_TRUE(run.readUntil("[more below]\n\nNext? "));
+    run.closeScreen();
+    const auto deadline = Clock::now() + Millis(10000);
+    while (Clock::now() < deadline && run.type("5")) {
+        int st;
+        if (::waitpid(run.pid(), &st, WNOHANG | WNOWAIT) == run.pid()) break;
+        std::this_thread::sleep_for(Millis(5));
+    }
+    ExitStatus st = run.wait(Millis(1000));
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe() << " (still answering keys with nobody reading)";
+    EXPECT_EQ(run.errText(), "veltrane: standard output: write: Broken pipe\n");
+}
+
+// ---- printing a plan whose last bytes do not fit --------------------------------------------
+
+struct PrintCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;        // written as done.dds when not empty
+    std::string choice;        // the answer to the configuration question
+    std::string keysBeforeF;   // moves to the node to print
+};
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintFlush : public Edges, public ::testing::WithParamInterface<PrintCase> {
+protected:
+    // Runs to the node, prints it and answers the file question. The file may grow to `limit`
+    // bytes (0: no limit). Returns the session after the print's outcome is shown.
+    std::unique_ptr<PtySession> printWithLimit(const PrintCase& c, rlim_t limit, const std::string& until) {
+        std::vector<std::string> store{VELTRANE_BINARY};
+        store.insert(store.end(), c.args.begin(), c.args.end());
+        const std::string dir = dir_.string();
+        auto s = std::make_unique<PtySession>([store, dir, limit]() mutable -> int {
+            if (limit) {
+                struct rlimit rl{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &rl);
+            }
+            if (::chdir(dir.c_str()) != 0) return 126;
+            std::vector<char*> argv;
+            for (std::string& a : store) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            return 127;
+        });
+        [&] {
+            expectShown(*s, kChoose);
+            s->write(c.choice + "\r");
+            expectShown(*s, "Next? ");
+            for (char k : c.keysBeforeF) {
+                s->write(std::string(1, k));
+                expectShown(*s, "Next? ");
+            }
+            s->write("f");
+            expectShown(*s, kPrintQuestion);
+            s->write("\r");
+            expectShown(*s, "printing plan to veltrane.txt ...");
+            expectShown(*s, until);
+        }();
+        return s;
+    }
+};
+
+// "... done" means the record is in the file: a record whose last flush fails shows the stop
+// instead, and the stop's question is asked with the terminal back in its line mode.
+TEST_P(PrintFlush, DoneOnlyAfterTheRecordReachedTheFile) {
+    const PrintCase c = GetParam();
+    if (!c.script.empty()) writeScript("done.dds", c.script);
+    std::uintmax_t whole = 0;
+    {
+        auto s = printWithLimit(c, 0, "... done");
+        if (HasFatalFailure()) return;
+        whole = std::filesystem::file_size(dir_ / "veltrane.txt");
+        s->write("k");
+        EXPECT_TRUE(s->wait().exitedWith(0));
+    }
+    std::filesystem::remove(dir_ / "veltrane.txt");
+    // All but the last few bytes fit (the header's time stamp varies in length by a few digits;
+    // the record after the header's flush is longer than this).
+    const std::uintmax_t limit = whole - 20;
+    auto s = printWithLimit(c, limit, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
+    if (HasFatalFailure()) return;
+    const std::string out = s->output();
+    const std::string printing = "printing plan to veltrane.txt ...";
+    EXPECT_EQ(out.find("done", out.rfind(printing)), std::string::npos) << out.substr(out.rfind(printing));
+    EXPECT_TRUE(waitForMode(*s, kCooked)) << modeText(s->masterFd());
+    s->write("\r");
+    ExitStatus st = s->wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "veltrane.txt"), limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, PrintFlush,
+    ::testing::Values(PrintCase{"TermNode", {"-c", "-y2024"}, "", "", ""},
+                      PrintCase{"FinalTermNode", {"-c", "-y2024"}, "", "", "22222"},
+                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Debug browsing shows plans that were never validated; their set lines carry a member list with
+// an empty name, which the print leaves out instead of stopping on it halfway through the record.
+TEST_F(Edges, DebugBrowsingPrintsACompletePlanWhole) {
+    auto s = start({"-c", "-g", "-y12"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Next? ");
+    for (int i = 0; i < 5; ++i) {
+        s->write("2");
+        expectShown(*s, "Next? ");
+    }
+    ASSERT_NE(s->output().find("complete!"), std::string::npos) << s->output();
+    s->write("f");
+    expectShown(*s, kPrintQuestion);
+    s->write("\r");
+    expectShown(*s, "printing plan to veltrane.txt ...... done");
+    s->write("k");
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    EXPECT_EQ(s->output().find("Stop:"), std::string::npos);
+    const std::string report = readFile(dir_ / "veltrane.txt");
+    const std::string tail =
+        "Invalid: #48 total (incl. any prior study)\nfrom course/unit sets:\n... partA: #24 \n"
+        "... A y1 Calculus & Algebra: #2 \n... partB: #6 \n... partC: #14 \n... electives: #4 \n... level 1: #12 \n"
+        "... level 3+: #20 \n... #somewheres: #22 \n\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+// ---- CTRL-C during the information-only run -------------------------------------------------
+
+// A script with tens of thousands of configurations: CTRL-C while their reports are written stops
+// the run there, with the reports written so far whole, not after all of them.
+TEST_F(Edges, CtrlCDuringTheConfigurationReportsIsTakenAtOnce) {
+    std::string script;
+    for (int i = 0; i < 40000; ++i) script += "#newschema s" + std::to_string(i) + " #priors MathsB\n";
+    writeScript("veltrane.dds", script);
+    auto s = start({"-i", "-p"});
+    expectShown(*s, "POWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C");
+    s->write("\r");
+    expectShown(*s, "replace default report file name (veltrane.txt: enter new name; or newline to retain)? ");
+    s->write("\r");
+    // Well into the configurations' reports.
+    const std::filesystem::path report = dir_ / "veltrane.txt";
+    bool inside = false;
+    for (auto deadline = Clock::now() + Millis(60000); !inside && Clock::now() < deadline;) {
+        std::error_code ec;
+        inside = std::filesystem::file_size(report, ec) > 200000 && !ec;
+        if (!inside) std::this_thread::sleep_for(Millis(2));
+    }
+    ASSERT_TRUE(inside);
+    s->sendSigint();
+    expectShown(*s, "\n\nStop: user interrupt\nenter newline to quit\n");
+    s->write("\r");
+    EXPECT_TRUE(s->wait().exitedWith(1));
+    const std::string text = readFile(report);
+    EXPECT_EQ(text.find("PUBLIC SET VALUES:"), std::string::npos) << "the reports went on after CTRL-C";
+    // Whole records only: the last one ends with its blank line.
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+}
+
+// ---- the terminal over the walk -------------------------------------------------------------
+
+// Keys typed while a search computes are not echoed into the display (they are acted on
+// afterwards); the search question is asked with echo, and CTRL-C there suspends the node.
+TEST_F(Edges, NoEchoDuringTheWalkAndLineModeAtItsQuestions) {
+    auto s = start({"-c", "-y2024", "-d6"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    const std::string first = "\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ";
+    expectShown(*s, "Starting ..." + first);
+    s->write("/");
+    expectShown(*s, "... search right (no default set yet) for (newline terminates):");
+    EXPECT_TRUE(waitForMode(*s, kCooked)) << modeText(s->masterFd());
+    s->write("PHYQ\r");
+    expectShown(*s, "PHYQ\nsearching right for PHYQ ... ");  // the answer is echoed as typed
+    EXPECT_EQ(modeText(s->masterFd()), kKeyMode) << "echo is on while the search computes";
+    s->write("z");
+    s->settle(Millis(500));
+    ASSERT_EQ(s->outputAfterCursor(), "") << "the search ended too soon, or the key was echoed";
+    s->sendSigint();
+    expectShown(*s, "search for string \"PHYQ\" interrupted ... redisplaying original ..." + first + "eh? ");
+    // CTRL-C at the question: the node is suspended, r retries.
+    s->write("/");
+    expectShown(*s, "... search right (default \"PHYQ\") for (newline terminates):");
+    EXPECT_TRUE(waitForMode(*s, kCooked)) << modeText(s->masterFd());
+    s->write("AB");
+    expectShown(*s, "AB");
+    s->sendCtrlC();
+    expectShown(*s, " search for valid study plan suspended ...\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] "
+                    "[DSCR1110] = #8\nSUSPENDED\nNext? ");
+    EXPECT_TRUE(waitForMode(*s, kKeyMode)) << modeText(s->masterFd());
+    s->write("r");
+    expectShown(*s, "... retry suspension ..." + first);
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    EXPECT_EQ(modeText(s->masterFd()), kCooked);
+}
+
+// A signal that ends the program while the walk computes still leaves the terminal as it was.
+TEST_F(Edges, TheTerminalIsRestoredWhenASignalEndsTheWalk) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        auto s = start({"-c", "-y2024", "-d6"});
+        expectShown(*s, kChoose);
+        s->write("\r");
+        expectShown(*s, "Next? ");
+        s->write("/");
+        expectShown(*s, "(newline terminates):");
+        s->write("PHYQ\r");
+        expectShown(*s, "searching right for PHYQ ... ");
+        ASSERT_TRUE(waitForMode(*s, kKeyMode));
+        s->sendSignal(sig);
+        ExitStatus st = s->wait();
+        EXPECT_TRUE(st.killedBy(sig)) << st.describe();
+        EXPECT_EQ(modeText(s->masterFd()), kCooked);
+    }
+}
+
+// A function or cursor key is one key the walk does not know: one "eh? " for the whole sequence,
+// none of its bytes acting as a command. A lone ESC is a key of its own and does not hang.
+TEST_F(Edges, FunctionAndCursorKeysAreOneUnknownKeyEach) {
+    struct Key {
+        const char* name;
+        const char* bytes;
+    };
+    const std::vector<Key> keys = {
+        {"PageDown", "\x1b[6~"}, {"Insert", "\x1b[2~"},   {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"},
+        {"F7", "\x1b[18~"},      {"F8", "\x1b[19~"},      {"F9", "\x1b[20~"},  {"F1 (SS3)", "\x1bOP"},
+        {"Up", "\x1b[A"},        {"Shift-Up", "\x1b[1;2A"}, {"F1 (console)", "\x1b[[A"},
+    };
+    auto s = start({"-c", "-y2024"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Starting ..." + kFirst);
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.name);
+        s->write(k.bytes);
+        expectShown(*s, "eh? ");
+        s->settle(Millis(150));
+        EXPECT_EQ(s->outputAfterCursor(), "");
+    }
+    s->write("\x1b");
+    expectShown(*s, "eh? ", Millis(3000));  // after the short wait for the rest of a sequence
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    const std::string out = s->output();
+    const std::string walk = out.substr(out.find(crlf(kFirst)) + crlf(kFirst).size());
+    std::string expected;
+    for (std::size_t i = 0; i <= keys.size(); ++i) expected += "eh? ";
+    EXPECT_EQ(walk, expected + "... kill ...");
+}
+
+// Screen clearing (windows mode) writes escape codes only to a terminal that understands them.
+TEST_F(Edges, ATerminalThatCannotClearGetsALineBreakInstead) {
+    struct Term {
+        const char* name;
+        std::optional<std::string> value;  // nullopt: unset
+        bool clears;
+    };
+    for (const Term& t : {Term{"dumb", "dumb", false}, Term{"empty", "", false}, Term{"unset", std::nullopt, false},
+                          Term{"xterm", "xterm", true}}) {
+        SCOPED_TRACE(t.name);
+        const std::string dir = dir_.string();
+        const std::optional<std::string> value = t.value;
+        PtySession s([dir, value]() -> int {
+            if (value)
+                ::setenv("TERM", value->c_str(), 1);
+            else
+                ::unsetenv("TERM");
+            if (::chdir(dir.c_str()) != 0) return 126;
+            char* argv[] = {const_cast<char*>(VELTRANE_BINARY), const_cast<char*>("-y2024"), nullptr};
+            ::execv(argv[0], argv);
+            return 127;
+        });
+        expectShown(s, kChoose);
+        s.write("\r");
+        expectShown(s, "windows mode - enter newline when ready to proceed");
+        s.write("\r");
+        expectShown(s, "[more below]\n\nNext? ");
+        s.write("5");
+        expectShown(s, "[more below]\n\nNext? ");
+        s.write("k");
+        EXPECT_TRUE(s.wait().exitedWith(0));
+        const std::string out = s.output();
+        EXPECT_EQ(out.find("\x1b[2J\x1b[H") != std::string::npos, t.clears);
+        if (!t.clears) {
+            EXPECT_EQ(out.find('\x1b'), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vt
