@@ -164,6 +164,18 @@ TEST_F(Veltrane, CtrlCAtAPromptStopsAndCtrlCDuringTheStopEndsWith252) {
 }
 
 
+TEST_F(Veltrane, CtrlCWhileTheProgramStartsStopsAtTheFirstQuestion) {
+    // Sent as soon as the banner shows, while the degree program's data is still being built.
+    auto s = start({"-c", "-y2024"});
+    ASSERT_TRUE(s->waitFor("Student Veltrane"));
+    s->sendSigint();
+    expectShown(*s, kChoose + "\n\nStop: user interrupt\nenter newline to quit\n");
+    s->write("\r");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_TRUE(terminalRestored(*s));
+}
+
 // ---- the information-only run -------------------------------------------------------------------
 
 std::string readFile(const std::filesystem::path& p) {
