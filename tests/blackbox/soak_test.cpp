@@ -8,6 +8,8 @@
 //   VELTRANE_SOAK_SEED       the seed (default 20240611); every failure names it with the sequence
 //   VELTRANE_SOAK_SEQUENCES  how many sequences (default 8)
 //   VELTRANE_SOAK_SECONDS    run sequences until this much time has passed instead
+//   VELTRANE_SOAK_ONLY       runs only the sequence of this number (its index + 1) of the seed
+//   VELTRANE_SOAK_DEBUG      1: logs every sequence with times; 2: with its whole output too
 //   VELTRANE_SOAK_PATIENCE   seconds a single step may compute before the user gives up with
 //                            CTRL-C (default 2; a sanitizer build wants more)
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blackbox/pty_session.h"
@@ -61,6 +63,10 @@ std::string escaped(const std::string& bytes) {
         }
     }
     return r;
+}
+
+bool endsWith(const std::string& s, std::string_view end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // ---- the scratch folder and what must survive in it -------------------------------------------
@@ -283,16 +289,11 @@ private:
     // elsewhere (a line question, a pause, or still computing).
     bool atKeyQuestion() {
         const std::string& out = s_->output();
-        for (const char* end : {"Next? ", "eh? "})
-            if (out.size() >= std::strlen(end) && out.compare(out.size() - std::strlen(end), std::string::npos, end) == 0)
-                return true;
-        return false;
+        return endsWith(out, "Next? ") || endsWith(out, "eh? ");
     }
     static bool looksLikeAQuestion(const std::string& out) {
         if (out.empty()) return false;
-        for (const char* end : {"CTRL-C", "proceed"})
-            if (out.size() >= std::strlen(end) && out.compare(out.size() - std::strlen(end), std::string::npos, end) == 0)
-                return true;
+        if (endsWith(out, "CTRL-C") || endsWith(out, "proceed")) return true;
         const char last = out.back();
         return last == ' ' || last == ':' || last == '\n' || last == '?';
     }
@@ -347,14 +348,24 @@ private:
     // be gone within a bounded time.
     bool end(Figures& fig) {
         const bool byEof = chance(0.5);
-        const auto deadline = Clock::now() + 3 * patience_ + Millis(8000);
+        // Keys typed ahead may queue several long computations (each p of debug mode dumps the
+        // whole tree), each needing its own CTRL-C.
+        const auto deadline = Clock::now() + 8 * patience_ + Millis(10000);
         for (int round = 0; Clock::now() < deadline; ++round) {
             if (!s_->running()) return true;
             quiet();
+            const bool busy = busy_;
             busy_ = false;
             if (!s_->running()) return true;
             const bool stopShown = s_->output().find("enter newline to quit") != std::string::npos;
-            if (atKeyQuestion()) {
+            const std::string& out = s_->output();
+            if (endsWith(out, "kill ...")) {
+                // k was taken: the program is on its way out; a user waits.
+                for (auto until = Clock::now() + patience_; Clock::now() < until && s_->running();)
+                    s_->settle(Millis(20));
+            } else if (busy && !stopShown) {
+                sigint(fig);
+            } else if (atKeyQuestion()) {
                 type(byEof && round == 0 ? std::string("\x04") : std::string("k"), fig);
             } else if (stopShown) {
                 type(round % 2 ? "\r" : "\x04\x04", fig);
@@ -382,6 +393,7 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     const std::uint64_t seconds = envNumber("VELTRANE_SOAK_SECONDS", 0);
     const std::uint64_t sequences = envNumber("VELTRANE_SOAK_SEQUENCES", seconds ? UINT64_MAX : 8);
     const Millis patience(1000 * envNumber("VELTRANE_SOAK_PATIENCE", 2));
+    const std::uint64_t only = envNumber("VELTRANE_SOAK_ONLY", 0);  // 1 + the index of one sequence to replay
     std::cout << "soak seed " << seed << "\n" << std::flush;
 
     const auto start = Clock::now();
@@ -391,6 +403,7 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     for (std::uint64_t i = 0; i < sequences; ++i) {
         if (seconds && Clock::now() - start >= std::chrono::seconds(seconds)) break;
         const std::uint64_t sequenceSeed = seeds();
+        if (only && i + 1 != only) continue;
         std::string tmpl = (fs::temp_directory_path() / "vt-soak-XXXXXX").string();
         const fs::path dir = ::mkdtemp(tmpl.data());
         populate(dir);
