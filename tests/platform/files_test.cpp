@@ -113,14 +113,10 @@ TEST_F(InTempDir, NumberGoesIntoTheLastComponentOnly) {
 // from the creation itself. `checked` is what unusableName says before anything is tried; `created`
 // what createUniqueFile reports (or, with a leading "=", the name it creates).
 struct NameCase {
-    std::string name, checked, created;
+    std::string label, name, checked, created;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << "\"";
-    for (char ch : c.name) *os << (ch == '\0' ? std::string("\\0") : std::string(1, ch));
-    *os << "\"";
-}
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class NameRules : public InTempDir, public ::testing::WithParamInterface<NameCase> {
 protected:
@@ -134,7 +130,7 @@ protected:
 
 TEST_P(NameRules, RefusedWithTheReasonOrCreatedWithoutTouchingWhatExists) {
     const NameCase& c = GetParam();
-    if (::geteuid() == 0 && c.name.find("ro/") != std::string::npos)
+    if (::geteuid() == 0 && c.label == "read-only folder")
         GTEST_SKIP() << "a read-only folder does not stop root";
     touch("sub", "keep");
     touch("file.txt", "keep");
@@ -165,25 +161,25 @@ const std::string kLongB(253, 'b');  // 255 is the longest name
 INSTANTIATE_TEST_SUITE_P(
     Names, NameRules,
     ::testing::Values(
-        NameCase{"{d}/plan.txt", "usable", "={d}/plan.txt"},
-        NameCase{"{d}/file.txt", "usable", "={d}/file(1).txt"},
+        NameCase{"new", "{d}/plan.txt", "usable", "={d}/plan.txt"},
+        NameCase{"taken file", "{d}/file.txt", "usable", "={d}/file(1).txt"},
         // The system would see "sub" and every numbered candidate after the NUL: never free.
-        NameCase{std::string("{d}/sub\0.txt", 12), "{d}/sub^@.txt: a file name cannot hold a NUL byte (CTRL-@)",
+        NameCase{"NUL inside", std::string("{d}/sub\0.txt", 12), "{d}/sub^@.txt: a file name cannot hold a NUL byte (CTRL-@)",
                  "{d}/sub^@.txt: a file name cannot hold a NUL byte (CTRL-@)"},
-        NameCase{std::string("\0", 1), "^@: a file name cannot hold a NUL byte (CTRL-@)",
+        NameCase{"NUL alone", std::string("\0", 1), "^@: a file name cannot hold a NUL byte (CTRL-@)",
                  "^@: a file name cannot hold a NUL byte (CTRL-@)"},
-        NameCase{"{d}/dir/", "{d}/dir/: Is a directory", "{d}/dir/: Is a directory"},
-        NameCase{"{d}/.", "{d}/.: Is a directory", "{d}/.: Is a directory"},
-        NameCase{"{d}/dir/..", "{d}/dir/..: Is a directory", "{d}/dir/..: Is a directory"},
-        NameCase{"{d}/missing/", "{d}/missing/: Is a directory", "{d}/missing/: Is a directory"},
+        NameCase{"ends in slash", "{d}/dir/", "{d}/dir/: Is a directory", "{d}/dir/: Is a directory"},
+        NameCase{"dot", "{d}/.", "{d}/.: Is a directory", "{d}/.: Is a directory"},
+        NameCase{"dot-dot", "{d}/dir/..", "{d}/dir/..: Is a directory", "{d}/dir/..: Is a directory"},
+        NameCase{"missing folder with slash", "{d}/missing/", "{d}/missing/: Is a directory", "{d}/missing/: Is a directory"},
         // A typed name that is a folder is refused; the default numbers past one.
-        NameCase{"{d}/dir", "{d}/dir: Is a directory", "={d}/dir(1)"},
-        NameCase{"{d}/missing/x.txt", "usable", "{d}/missing/x.txt: No such file or directory"},
-        NameCase{"{d}/file.txt/x", "usable", "{d}/file.txt/x: Not a directory"},
-        NameCase{"{d}/" + kLong, "usable", "{d}/" + kLong + ": File name too long"},
+        NameCase{"existing folder", "{d}/dir", "{d}/dir: Is a directory", "={d}/dir(1)"},
+        NameCase{"missing folder", "{d}/missing/x.txt", "usable", "{d}/missing/x.txt: No such file or directory"},
+        NameCase{"file as folder", "{d}/file.txt/x", "usable", "{d}/file.txt/x: Not a directory"},
+        NameCase{"too long", "{d}/" + kLong, "usable", "{d}/" + kLong + ": File name too long"},
         // Free as typed would be too long only once numbered: the candidate is named.
-        NameCase{"{d}/" + kLongB, "usable", "{d}/" + kLongB + "(1): File name too long"},
-        NameCase{"{d}/ro/x.txt", "usable", "{d}/ro/x.txt: Permission denied"}));
+        NameCase{"too long once numbered", "{d}/" + kLongB, "usable", "{d}/" + kLongB + "(1): File name too long"},
+        NameCase{"read-only folder", "{d}/ro/x.txt", "usable", "{d}/ro/x.txt: Permission denied"}));
 
 TEST_F(InTempDir, NumberingGivesUpAfterItsBound) {
     touch("p.txt");
