@@ -1,9 +1,11 @@
 // The veltrane program: the built-in degree program handed to the driver.
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/interrupt.h"
 #include "driver/driver.h"
 #include "navigator/dplants.h"
 #include "navigator/listing.h"
@@ -26,10 +28,17 @@ int main(int argc, char** argv) {
         installInterruptHandler();
         std::ostream& out = screen();  // unbuffered: nothing is left to flush at the end
         out << kBanner << "\n";
+        // A CTRL-C while the degree program's data is built stays pending until the run's first
+        // question, where the stop shows it; nothing here could take it.
+        std::optional<InterruptHold> startingUp(std::in_place);
         std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         DriverEnv env{out, std::cerr, stdInput(), argv0, currentUtcYear, makeDplants(out, stdInput()), dplanc,
                       tabledSearch()};
-        int status = execute(env, vekSymtab(), vekSchemata(), vekParams(), args);
+        const Symtree& table = vekSymtab();
+        const std::vector<SchemaDef>& presets = vekSchemata();
+        const HP& params = vekParams();
+        startingUp.reset();
+        int status = execute(env, table, presets, params, args);
         std::cerr.flush();
         return status;
     } catch (const std::exception& e) {

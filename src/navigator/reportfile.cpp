@@ -28,12 +28,8 @@ PrintFile gethandle(const std::string& cfgtext, const PrintFile& pfile, std::ost
         writeSectionHeader(*o.file, cfgtext);
         return PrintFile::open(o.name, o.file, true);
     }
-    const std::string wantedDefault = pfile.unopenedState().basename + ".txt";
-    out << "replace default study plan report file name (" << uniqfname(wantedDefault)
-        << ": enter new name; or newline to retain)? ";
-    out.flush();
-    std::string answer = getLine(in);
-    NewFile f = createUniqueFile(answer.empty() ? wantedDefault : answer);
+    NewFile f = askNewFile("replace default study plan report file name (", pfile.unopenedState().basename + ".txt",
+                           out, in);
     writeFileHeader(*f.stream, f.name, cfgtext);
     return PrintFile::open(f.name, f.stream, true);
 }

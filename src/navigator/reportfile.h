@@ -10,8 +10,9 @@ namespace vt {
 
 // The open report file for the next print. Unopened: asks for the name on `out` / `in` (offering
 // a free name made from the base), creates the file exclusively under a free name and writes the
-// file header. Open but not yet headed in this planning run: writes the section header. Failures
-// to create or write the file, and the end of input at the question, pass out as IoFailure.
+// file header; a name that cannot be created is reported and the question asked again. Open but
+// not yet headed in this planning run: writes the section header. Failures to write the file, and
+// the end of input at the question, pass out as IoFailure.
 PrintFile gethandle(const std::string& cfgtext, const PrintFile& pfile, std::ostream& out, Input& in);
 
 // The header that opens the file, and the one that opens each later planning run's section.

@@ -127,14 +127,53 @@ bool fileExists(const std::string& name) {
 }
 
 std::string uniqfname(const std::string& name) {
-    for (std::uint64_t n = 0;; ++n) {
+    std::uint64_t n = 0;
+    for (; n < kMaxNumberedName; ++n) {
+        if (n % 256 == 255) pollInterrupt();
         std::string candidate = numberedName(name, n);
         if (!nameTaken(candidate)) return candidate;
     }
+    return numberedName(name, n);
+}
+
+namespace {
+
+// The name as it can be shown on a line: NUL bytes as "^@".
+std::string shown(const std::string& name) {
+    std::string r;
+    for (char c : name) {
+        if (c == '\0')
+            r += "^@";
+        else
+            r += c;
+    }
+    return r;
+}
+
+// The name's problem that no candidate can mend: a NUL byte (the system would see the name cut
+// short at it, and every numbered candidate with it), or a last component that denotes a folder.
+std::optional<std::string> unusableForAnyNumber(const std::string& name) {
+    if (name.find('\0') != std::string::npos)
+        return shown(name) + ": a file name cannot hold a NUL byte (CTRL-@)";
+    const std::size_t slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return name + ": " + std::strerror(EISDIR);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> unusableName(const std::string& name) {
+    if (auto why = unusableForAnyNumber(name)) return why;
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return name + ": " + std::strerror(EISDIR);
+    return std::nullopt;
 }
 
 NewFile createUniqueFile(const std::string& name) {
-    for (std::uint64_t n = 0;; ++n) {
+    if (auto why = unusableForAnyNumber(name)) throw UnusableName(*why);
+    for (std::uint64_t n = 0; n <= kMaxNumberedName; ++n) {
+        pollInterrupt();
         std::string candidate = numberedName(name, n);
         int fd;
         do {
@@ -145,7 +184,26 @@ NewFile createUniqueFile(const std::string& name) {
             return NewFile{candidate, std::move(stream)};
         }
         if (errno == EEXIST || errno == EISDIR) continue;
-        throw IoFailure(candidate + ": create: " + std::strerror(errno));
+        throw UnusableName(candidate + ": " + std::strerror(errno));
+    }
+    throw UnusableName(name + ": every numbered name up to " + numberedName(name, kMaxNumberedName) +
+                       " is taken");
+}
+
+NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostream& out, Input& in) {
+    for (;;) {
+        out << lead << uniqfname(wanted) << ": enter new name; or newline to retain)? ";
+        out.flush();
+        const std::string answer = getLine(in);
+        try {
+            // The default is made unique again as the file is created, so a file that appeared
+            // while the question waited moves it on to the next number instead of being replaced.
+            if (answer.empty()) return createUniqueFile(wanted);
+            if (auto why = unusableName(answer)) throw UnusableName(*why);
+            return createUniqueFile(answer);
+        } catch (const UnusableName& e) {
+            out << e.what() << "\n";
+        }
     }
 }
 

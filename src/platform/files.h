@@ -7,16 +7,35 @@
 // the name's last path component ("../out/p.txt" -> "../out/p(1).txt"), always counting from the
 // wanted name, never from an earlier candidate. Creation uses O_EXCL, so a name taken between the
 // test and the creation makes the creation move on to the next number instead of truncating.
+//
+// A name the user types is checked before anything is tried: a NUL byte (CTRL-@) would cut the
+// name short for the system, and a name that denotes a folder ("dir/", ".", an existing folder)
+// cannot become a file. Such a name, and one the system refuses (a missing folder, no access, a
+// name too long), is reported to the user as "<name>: <reason>" and the question is asked again,
+// so that a typo never costs the user the walk. The numbering is bounded and polls CTRL-C.
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 
+#include "core/failure.h"
+#include "platform/console.h"
+
 namespace vt {
+
+// A name that cannot name a new file; what() is the line shown to the user, "<name>: <reason>".
+// Being an IoFailure, it stops the run where nobody asks again.
+struct UnusableName : IoFailure {
+    using IoFailure::IoFailure;
+};
+
+// How many numbered candidates are tried before the name is given up.
+constexpr std::uint64_t kMaxNumberedName = 9999;
 
 // (base, ext): ext is the rest of the name from the first "." of its last path component on,
 // base everything before it; (name, "") when that component has no ".".
@@ -33,8 +52,14 @@ bool nameTaken(const std::string& name);
 // empty name, count as missing.
 bool fileExists(const std::string& name);
 
-// The first candidate of the name that is not taken. Tests only; creates nothing.
+// The first candidate of the name that is not taken; creates nothing. Past the bound of numbered
+// candidates the last one is given (creating it then reports the name as unusable).
 std::string uniqfname(const std::string& name);
+
+// Why a name the user typed cannot name a new file ("<name>: <reason>", the name's NUL bytes shown
+// as "^@"), or nullopt when it may be tried: it holds a NUL byte, its last component is empty,
+// "." or "..", or it names an existing folder.
+std::optional<std::string> unusableName(const std::string& name);
 
 // A newly created file, open for writing. Text goes out when the stream is flushed (or its buffer
 // fills); a failing write throws IoFailure naming the file out of the stream operation. The file
@@ -44,10 +69,19 @@ struct NewFile {
     std::shared_ptr<std::ostream> stream;
 };
 
-// Creates the first free candidate of the name exclusively. Throws IoFailure naming the candidate
-// and the system's reason when a candidate cannot be created for any reason other than being
-// taken (missing folder, no access, ...).
+// Creates the first free candidate of the name exclusively. Throws UnusableName "<candidate>:
+// <reason>" when a candidate cannot be created for any reason other than being taken (missing
+// folder, no access, name too long, ...), when the name holds a NUL byte or ends in a folder
+// ("/", "." or ".."), and when every candidate up to kMaxNumberedName is taken. Polls CTRL-C
+// between candidates.
 NewFile createUniqueFile(const std::string& name);
+
+// The report-file question: writes `lead` + the free default + ": enter new name; or newline to
+// retain)? " to `out`, reads one line from `in`, and creates the file: the default (`wanted` made
+// unique) for an empty answer, else the answer as typed made unique. An unusable name is reported
+// on its own line and the question asked again. The end of input is an IoFailure, CTRL-C at the
+// question a UserInterrupt, as at every question.
+NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostream& out, Input& in);
 
 // Every wait for input (a terminal, a pipe, a FIFO whose writer has not come yet) can be broken
 // by CTRL-C: an interrupt pending before the wait or arriving during it throws UserInterrupt,

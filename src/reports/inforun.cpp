@@ -12,13 +12,7 @@ namespace vt {
 std::optional<NewFile> getinfohandle(const OptionSet& opts, const std::string& basename, Input& in,
                                      std::ostream& screen) {
     if (!opts(Options::InfoOnly)) return std::nullopt;
-    const std::string wanted = basename + ".txt";
-    screen << "replace default report file name (" << uniqfname(wanted)
-           << ": enter new name; or newline to retain)? " << std::flush;
-    const std::string answer = getLine(in);
-    // The default is made unique again as the file is created, so a file that appeared while
-    // the question waited moves it on to the next number instead of being replaced.
-    NewFile file = createUniqueFile(answer.empty() ? wanted : answer);
+    NewFile file = askNewFile("replace default report file name (", basename + ".txt", screen, in);
     std::ostream& out = *file.stream;
     out << "Saving info-only report to: " << file.name << "\n";
     out << zonedLocalTime() << "\n";

@@ -18,7 +18,8 @@ namespace vt {
 
 // In information-only mode: offers the default report file name (the base name with ".txt",
 // made unique), reads the answer, creates the file under the chosen name made unique (nothing
-// existing is ever replaced) and writes its header. In any other mode: asks nothing, no file.
+// existing is ever replaced; a name that cannot be created is reported and the question asked
+// again) and writes its header. In any other mode: asks nothing, no file.
 std::optional<NewFile> getinfohandle(const OptionSet& opts, const std::string& basename, Input& in,
                                      std::ostream& screen);
 

@@ -164,6 +164,18 @@ TEST_F(Veltrane, CtrlCAtAPromptStopsAndCtrlCDuringTheStopEndsWith252) {
 }
 
 
+TEST_F(Veltrane, CtrlCWhileTheProgramStartsStopsAtTheFirstQuestion) {
+    // Sent as soon as the banner shows, while the degree program's data is still being built.
+    auto s = start({"-c", "-y2024"});
+    ASSERT_TRUE(s->waitFor("Student Veltrane"));
+    s->sendSigint();
+    expectShown(*s, kChoose + "\n\nStop: user interrupt\nenter newline to quit\n");
+    s->write("\r");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_TRUE(terminalRestored(*s));
+}
+
 // ---- the information-only run -------------------------------------------------------------------
 
 std::string readFile(const std::filesystem::path& p) {
@@ -248,6 +260,86 @@ TEST_F(Veltrane, InformationOnlyRunWithAPowerUserScriptThatDoesNotParseKeepsTheR
     const std::string tail = "\nPRESET CONFIGURATIONS:\n";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+// ---- report-file names that cannot be created -------------------------------------------------
+
+// Typed at a report-file question: each answer, and the line the program answers it with before
+// it asks the same question again. The terminal shows a typed NUL (CTRL-@) as "^@".
+struct Refusal {
+    std::string typed, reason;
+};
+const std::vector<Refusal> kRefusals = {
+    {"missing/x.txt", "missing/x.txt: No such file or directory"},
+    // "sub" exists: once this hung, numbering after the NUL the system never saw
+    {std::string("sub\0.txt", 8), "sub^@.txt: a file name cannot hold a NUL byte (CTRL-@)"},
+    {"dir/", "dir/: Is a directory"},
+    {".", ".: Is a directory"},
+    {"dir", "dir: Is a directory"},
+    {"sub/x", "sub/x: Not a directory"},
+    {std::string(300, 'n'), std::string(300, 'n') + ": File name too long"},
+};
+
+class ReportNames : public Veltrane {
+protected:
+    void SetUp() override {
+        Veltrane::SetUp();
+        std::ofstream(dir_ / "sub") << "keep";
+        std::filesystem::create_directory(dir_ / "dir");
+    }
+    // Types every refused answer and checks the reason and the question that follow it.
+    void refuseAll(PtySession& s, const std::string& question) {
+        for (const Refusal& r : kRefusals) {
+            SCOPED_TRACE(r.reason);
+            s.write(r.typed + "\r");
+            expectShown(s, r.reason + "\n" + question);
+        }
+    }
+    void expectUntouched() {
+        EXPECT_EQ(readFile(dir_ / "sub"), "keep");
+        EXPECT_TRUE(std::filesystem::is_empty(dir_ / "dir"));
+    }
+};
+
+TEST_F(ReportNames, TheNavigatorAsksAgainAndTheWalkGoesOnWhereItWas) {
+    auto s = start({"-c", "-y2024"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    const std::string first = "\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1110] = #8\n[more below]\n\nNext? ";
+    expectShown(*s, "Starting ..." + first);
+    s->write("6");
+    const std::string second = "\n\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120] = #8\n[more below]\n\nNext? ";
+    expectShown(*s, "... after ... " + second);
+    s->write("f");
+    const std::string question =
+        "replace default study plan report file name (veltrane.txt: enter new name; or newline to retain)? ";
+    expectShown(*s, "... " + question);
+    refuseAll(*s, question);
+    s->write("plans.txt\r");
+    expectShown(*s, "printing plan to plans.txt ...... done" + second);
+    s->write("4");
+    expectShown(*s, "... before ..." + first);
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    EXPECT_TRUE(terminalRestored(*s));
+    EXPECT_NE(readFile(dir_ / "plans.txt").find("Plan:\n-----\n2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120]"),
+              std::string::npos);
+    expectUntouched();
+}
+
+TEST_F(ReportNames, TheInformationOnlyRunAsksAgainAndWritesItsReport) {
+    auto s = start({"-i"});
+    const std::string question = kReportQuestion + "veltrane.txt: enter new name; or newline to retain)? ";
+    expectShown(*s, question);
+    refuseAll(*s, question);
+    s->write("\r");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    EXPECT_EQ(s->output().find("Stop:"), std::string::npos);
+    EXPECT_EQ(readFile(dir_ / "veltrane.txt").rfind("Saving info-only report to: veltrane.txt\n", 0), 0u);
+    expectUntouched();
 }
 
 // ---- the plan navigator's node kinds, searches and interrupts ---------------------------------

@@ -74,15 +74,27 @@ TEST(Print, TheDefaultOfferedIsAlreadyFree) {
     EXPECT_EQ(dir.read("plans.txt"), "old");
 }
 
-TEST(Print, ANameThatCannotBeCreatedStopsWithTheSystemsReason) {
+TEST(Print, ANameThatCannotBeCreatedIsReportedAndAskedAgainAndThePrintGoesOn) {
     TmpDir dir;
     Harness h;
-    try {
-        h.walk(forestAB({fin({"C"})}), false, "f" + dir.at("no/such.txt") + "\nq", PrintFile::unopened("plans"));
-        FAIL() << "no failure";
-    } catch (const IoFailure& e) {
-        EXPECT_EQ(std::string(e.what()), dir.at("no/such.txt") + ": create: No such file or directory");
-    }
+    const std::string missing = dir.at("no/such.txt");
+    auto [o, pf] = h.walk(forestAB({fin({"C"})}), false, "f" + missing + "\n\nq", PrintFile::unopened(dir.at("plans")));
+    const std::string question = "replace default study plan report file name (" + dir.at("plans.txt") +
+                                 ": enter new name; or newline to retain)? ";
+    EXPECT_NE(h.text().find("Next? ... " + question + missing + ": No such file or directory\n" + question +
+                            "printing plan to " + dir.at("plans.txt") + " ...... done"),
+              std::string::npos)
+        << h.text();
+    ASSERT_TRUE(pf.isOpen());
+    EXPECT_EQ(pf.openState().name, dir.at("plans.txt"));
+    EXPECT_NE(dir.read("plans.txt").find("Plan:\n-----\n2020/s1: [A] [B] = #4\nIncomplete\n"), std::string::npos);
+}
+
+TEST(Print, EndOfInputAtTheAskedAgainQuestionStillStops) {
+    TmpDir dir;
+    Harness h;
+    EXPECT_THROW(h.walk(forestAB({fin({"C"})}), false, "f" + dir.at("no/such.txt") + "\n", PrintFile::unopened("plans")),
+                 IoFailure);
 }
 
 TEST(Print, FinalNodeWritesTheWholePlanWithItsTotals) {

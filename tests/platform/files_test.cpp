@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "core/interrupt.h"
+#include "platform/console.h"
 #include "platform/files.h"
 
 namespace vt {
@@ -107,14 +109,120 @@ TEST_F(InTempDir, NumberGoesIntoTheLastComponentOnly) {
     EXPECT_EQ(f.name, at("old.d/plan(1).txt"));
 }
 
-TEST_F(InTempDir, UncreatableNameIsAnIoFailureNamingFileAndReason) {
-    std::string wanted = at("missing/plan.txt");
-    try {
-        createUniqueFile(wanted);
-        FAIL() << "created a file in a missing folder";
-    } catch (const IoFailure& e) {
-        EXPECT_EQ(std::string(e.what()), wanted + ": create: No such file or directory");
+// A name that cannot name a new file: the line the user is shown, from the typed-name check and
+// from the creation itself. `checked` is what unusableName says before anything is tried; `created`
+// what createUniqueFile reports (or, with a leading "=", the name it creates).
+struct NameCase {
+    std::string label, name, checked, created;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
+class NameRules : public InTempDir, public ::testing::WithParamInterface<NameCase> {
+protected:
+    // "{d}" in a case stands for the scratch folder.
+    std::string fill(const std::string& s) const {
+        std::string r = s;
+        for (auto at = r.find("{d}"); at != std::string::npos; at = r.find("{d}")) r.replace(at, 3, dir_);
+        return r;
     }
+};
+
+TEST_P(NameRules, RefusedWithTheReasonOrCreatedWithoutTouchingWhatExists) {
+    const NameCase& c = GetParam();
+    if (::geteuid() == 0 && c.label == "read-only folder")
+        GTEST_SKIP() << "a read-only folder does not stop root";
+    touch("sub", "keep");
+    touch("file.txt", "keep");
+    touch(std::string(253, 'b'), "keep");
+    fs::create_directory(at("dir"));
+    fs::create_directory(at("ro"));
+    fs::permissions(at("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+
+    const std::string name = fill(c.name);
+    const auto checked = unusableName(name);
+    EXPECT_EQ(checked.value_or("usable"), fill(c.checked));
+    std::string outcome;
+    try {
+        outcome = "=" + createUniqueFile(name).name;
+    } catch (const UnusableName& e) {
+        outcome = e.what();
+    }
+    EXPECT_EQ(outcome, fill(c.created));
+    fs::permissions(at("ro"), fs::perms::owner_all);
+    EXPECT_EQ(contents("sub"), "keep");
+    EXPECT_EQ(contents("file.txt"), "keep");
+    EXPECT_TRUE(fs::is_empty(at("dir"))) << "nothing is made inside a folder named as the file";
+}
+
+const std::string kLong(300, 'a');
+const std::string kLongB(253, 'b');  // 255 is the longest name
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameRules,
+    ::testing::Values(
+        NameCase{"new", "{d}/plan.txt", "usable", "={d}/plan.txt"},
+        NameCase{"taken file", "{d}/file.txt", "usable", "={d}/file(1).txt"},
+        // The system would see "sub" and every numbered candidate after the NUL: never free.
+        NameCase{"NUL inside", std::string("{d}/sub\0.txt", 12), "{d}/sub^@.txt: a file name cannot hold a NUL byte (CTRL-@)",
+                 "{d}/sub^@.txt: a file name cannot hold a NUL byte (CTRL-@)"},
+        NameCase{"NUL alone", std::string("\0", 1), "^@: a file name cannot hold a NUL byte (CTRL-@)",
+                 "^@: a file name cannot hold a NUL byte (CTRL-@)"},
+        NameCase{"ends in slash", "{d}/dir/", "{d}/dir/: Is a directory", "{d}/dir/: Is a directory"},
+        NameCase{"dot", "{d}/.", "{d}/.: Is a directory", "{d}/.: Is a directory"},
+        NameCase{"dot-dot", "{d}/dir/..", "{d}/dir/..: Is a directory", "{d}/dir/..: Is a directory"},
+        NameCase{"missing folder with slash", "{d}/missing/", "{d}/missing/: Is a directory", "{d}/missing/: Is a directory"},
+        // A typed name that is a folder is refused; the default numbers past one.
+        NameCase{"existing folder", "{d}/dir", "{d}/dir: Is a directory", "={d}/dir(1)"},
+        NameCase{"missing folder", "{d}/missing/x.txt", "usable", "{d}/missing/x.txt: No such file or directory"},
+        NameCase{"file as folder", "{d}/file.txt/x", "usable", "{d}/file.txt/x: Not a directory"},
+        NameCase{"too long", "{d}/" + kLong, "usable", "{d}/" + kLong + ": File name too long"},
+        // Free as typed would be too long only once numbered: the candidate is named.
+        NameCase{"too long once numbered", "{d}/" + kLongB, "usable", "{d}/" + kLongB + "(1): File name too long"},
+        NameCase{"read-only folder", "{d}/ro/x.txt", "usable", "{d}/ro/x.txt: Permission denied"}));
+
+TEST_F(InTempDir, NumberingGivesUpAfterItsBound) {
+    touch("p.txt");
+    for (std::uint64_t n = 1; n <= kMaxNumberedName; ++n) touch(numberedName("p.txt", n));
+    EXPECT_EQ(uniqfname(at("p.txt")), at("p(9999).txt")) << "the last candidate, for the creation to report";
+    try {
+        createUniqueFile(at("p.txt"));
+        FAIL() << "created a file past the bound";
+    } catch (const UnusableName& e) {
+        EXPECT_EQ(std::string(e.what()), at("p.txt") + ": every numbered name up to " + at("p(9999).txt") + " is taken");
+    }
+    fs::remove(at("p(5000).txt"));
+    EXPECT_EQ(createUniqueFile(at("p.txt")).name, at("p(5000).txt"));
+}
+
+TEST_F(InTempDir, NumberingTakesCtrlC) {
+    touch("p.txt");
+    touch("p(1).txt");
+    test_hooks::interruptAtPoll(2);
+    EXPECT_THROW(createUniqueFile(at("p.txt")), UserInterrupt);
+    test_hooks::interruptAtPoll(0);
+    EXPECT_FALSE(fs::exists(at("p(2).txt")));
+}
+
+// The question shared by the report files: an unusable answer is shown with its reason and the
+// same question comes again, until a file is made.
+TEST_F(InTempDir, AnUnusableAnswerIsReportedAndTheQuestionAskedAgain) {
+    touch("veltrane.txt", "keep");
+    fs::create_directory(at("dir"));
+    const std::string answers[] = {at("dir") + "/", at("dir"), std::string("x\0y", 3), at("missing/x.txt"), ""};
+    std::string typed;
+    for (const std::string& a : answers) typed += a + "\n";
+    ScriptedInput in(typed);
+    std::ostringstream out;
+    NewFile f = askNewFile("lead (", at("veltrane.txt"), out, in);
+    const std::string q = "lead (" + at("veltrane(1).txt") + ": enter new name; or newline to retain)? ";
+    EXPECT_EQ(out.str(), q + at("dir") + "/: Is a directory\n" + q + at("dir") + ": Is a directory\n" + q +
+                             "x^@y: a file name cannot hold a NUL byte (CTRL-@)\n" + q + at("missing/x.txt") +
+                             ": No such file or directory\n" + q);
+    EXPECT_EQ(f.name, at("veltrane(1).txt"));
+    EXPECT_EQ(in.remaining(), "");
+    EXPECT_EQ(contents("veltrane.txt"), "keep");
+    EXPECT_TRUE(fs::is_empty(at("dir")));
 }
 
 }  // namespace

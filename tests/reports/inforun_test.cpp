@@ -133,10 +133,18 @@ TEST_F(InfoRunTest, EndOfInputAtTheQuestionCreatesNothing) {
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
-TEST_F(InfoRunTest, AFileThatCannotBeCreatedStopsTheRun) {
-    ScriptedInput in(path("no such folder/report") + "\n");
+TEST_F(InfoRunTest, AFileThatCannotBeCreatedIsReportedAndAskedAgain) {
+    const std::string missing = path("no such folder/report");
+    ScriptedInput in(missing + "\n\n");
     std::ostringstream screen;
-    EXPECT_THROW(getinfohandle({Options::InfoOnly}, path("veltrane"), in, screen), IoFailure);
+    std::optional<NewFile> file = getinfohandle({Options::InfoOnly}, path("veltrane"), in, screen);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->name, path("veltrane.txt"));
+    EXPECT_EQ(screen.str(), question(path("veltrane.txt")) + missing + ": No such file or directory\n" +
+                                question(path("veltrane.txt")));
+    // Asked again until the end of input, which stops the run as at every question.
+    ScriptedInput none(missing + "\n");
+    EXPECT_THROW(getinfohandle({Options::InfoOnly}, path("other"), none, screen), IoFailure);
 }
 
 // ---- the whole report of the built-in degree program ------------------------------------------
