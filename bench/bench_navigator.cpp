@@ -160,7 +160,8 @@ public:
         screen_.since.clear();
         if (pressed_ > 0) times_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
         else startMB_ = residentMB();  // the first plan is shown
-        const bool ended = s.find("NO MORE") != std::string::npos || s.find("not exists") != std::string::npos;
+        // (A surge that finds nothing shows the same node again: the user presses on.)
+        const bool ended = s.find("NO MORE") != std::string::npos;
         if (ended || pressed_ >= limit_ || s.find("Next? ") == std::string::npos) {
             endMB_ = residentMB();
             return 'k';

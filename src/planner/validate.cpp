@@ -140,7 +140,7 @@ std::optional<bool> lastTermAfresh(const Plant& node) {
     // A node of the tables' validation has the inputs of the primary call behind its level below,
     // so that level's partial plans can be produced afresh; validation drops its bad nodes.
     if (!next.g1.force()) return std::nullopt;
-    for (Plants s = g12level(next.g12.force(), freshPartials(next)); auto* k = s.node(); s = k->tail)
+    for (Plants s = g12level(next.g12.peek(), freshPartials(next)); auto* k = s.node(); s = k->tail)
         if (!isBadP(k->head)) return isEndPlant(k->head);
     return false;
 }
