@@ -137,10 +137,9 @@ bool lastPeriod(const Plants& kids) {
 std::optional<bool> lastTermAfresh(const Plant& node) {
     if (!isPlant(node) || !node->below || !node->next || node->kids.forced()) return std::nullopt;
     const NextLevel& next = *node->next;
-    // A node of the tables' validation has the inputs of the primary call behind its level below,
-    // so that level's partial plans can be produced afresh; validation drops its bad nodes.
-    if (!next.g1.force()) return std::nullopt;
-    for (Plants s = g12level(next.g12.peek(), freshPartials(next)); auto* k = s.node(); s = k->tail)
+    // The level's inputs are made for this look alone; its partial plans are the tree's own, shared
+    // by the node's siblings. Validation drops the level's bad nodes.
+    for (Plants s = g12level(next.g12.peek(), next.pps); auto* k = s.node(); s = k->tail)
         if (!isBadP(k->head)) return isEndPlant(k->head);
     return false;
 }
