@@ -1,10 +1,19 @@
-// The navigator over a preset's plans in valid-plan mode: moving right with key 6 across the first
-// 10,000 final-term nodes, as a user would press the keys (down to the first plan's last term,
-// right along its row, and at a row's end up, right and down again). Reports the time per key and
-// the growth of resident memory over the walk.
+// The navigator over the presets' plans in valid-plan mode, keys pressed as a user would press them.
+//
+// BM_MoveRightAcrossFinalNodes: moving right with key 6 across the first 10,000 final-term nodes
+// (down to the first plan's last term, right along its row, and at a row's end up, right and down
+// again). Reports the time per key and the growth of resident memory over the walk.
+//
+// BM_WalkTopLevel: from the first plan, one key again and again along the top level (key 6: move
+// right, key 9: surge right), up to a number of keys or to the end of the row. Each walk runs in a
+// process of its own, forked before any planning, so its resident memory is the program's own as
+// it walks: at the first plan, at the end, per key, and the slowest key.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "navigator/dplants.h"
 #include "navigator/listing.h"
@@ -137,6 +147,139 @@ void BM_MoveRightAcrossFinalNodes(benchmark::State& state) {
     state.SetLabel(preset + " valid-plan mode");
 }
 BENCHMARK(BM_MoveRightAcrossFinalNodes)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Presses one key again and again from the first plan, up to `limit` keys or until the screen says
+// the row has ended; then k. Keeps the time each key took (from the key to the next question).
+class Repeater : public Input {
+public:
+    Repeater(Screen& screen, char key, long limit) : screen_(screen), key_(key), limit_(limit) {}
+    std::optional<std::string> readLine() override { return std::nullopt; }
+    std::optional<int> readKey() override {
+        const auto now = std::chrono::steady_clock::now();
+        const std::string s = std::move(screen_.since);
+        screen_.since.clear();
+        if (pressed_ > 0) times_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+        else startMB_ = residentMB();  // the first plan is shown
+        // (A surge that finds nothing shows the same node again: the user presses on.)
+        const bool ended = s.find("NO MORE") != std::string::npos;
+        if (ended || pressed_ >= limit_ || s.find("Next? ") == std::string::npos) {
+            endMB_ = residentMB();
+            return 'k';
+        }
+        ++pressed_;
+        last_ = std::chrono::steady_clock::now();
+        return key_;
+    }
+    long pressed() const { return pressed_; }
+    double startMB() const { return startMB_; }
+    double endMB() const { return endMB_; }
+    std::vector<double> times() const { return times_; }
+
+private:
+    Screen& screen_;
+    char key_;
+    long limit_;
+    long pressed_ = 0;
+    double startMB_ = 0, endMB_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    std::vector<double> times_;
+};
+
+// What one walk reports to the process that started it.
+struct WalkFigures {
+    double keys = 0, startMB = 0, endMB = 0, peakMB = 0, slowestMs = 0, medianMs = 0, seconds = 0;
+};
+
+double peakResidentMB() {
+    double mb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) mb = static_cast<double>(kb) / 1024.0;
+        std::fclose(f);
+    }
+    return mb;
+}
+
+WalkFigures walkInThisProcess(const std::string& preset, char key, long limit) {
+    Handover h = handover(preset);
+    // As the program runs by default: windows mode, each key clearing the screen.
+    h.opts = h.opts.with(Options::Windows);
+    Screen screen;
+    std::ostream out(&screen);
+    Repeater keys(screen, key, limit);
+    auto t0 = std::chrono::steady_clock::now();
+    dplants(out, keys, h.valonly, h.hp, h.symtab, h.opts, h.priorcs, h.terms, h.forest, h.cfgtext, h.pfile);
+    WalkFigures f;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::vector<double> t = keys.times();
+    f.keys = static_cast<double>(keys.pressed());
+    f.startMB = keys.startMB();
+    f.endMB = keys.endMB();
+    f.peakMB = peakResidentMB();
+    if (!t.empty()) {
+        f.slowestMs = *std::max_element(t.begin(), t.end());
+        std::nth_element(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(t.size() / 2), t.end());
+        f.medianMs = t[t.size() / 2];
+    }
+    return f;
+}
+
+// The walk in a child process, so that what other walks left in this one does not count.
+bool walkInChild(const std::string& preset, char key, long limit, WalkFigures& f) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::close(fds[0]);
+        WalkFigures mine = walkInThisProcess(preset, key, limit);
+        const bool sent = ::write(fds[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    const bool got = ::read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const char* const kWalkPresets[] = {"mathsB", "mathsBC"};
+
+// range(0): the preset (index into kWalkPresets); range(1): the key; range(2): the most keys.
+void BM_WalkTopLevel(benchmark::State& state) {
+    const std::string preset = kWalkPresets[state.range(0)];
+    const char key = static_cast<char>(state.range(1));
+    const long limit = state.range(2);
+    for (auto _ : state) {
+        WalkFigures f;
+        if (!walkInChild(preset, key, limit, f)) {
+            state.SkipWithError("the walk failed");
+            return;
+        }
+        state.SetIterationTime(f.seconds);
+        state.counters["keys"] = f.keys;
+        state.counters["rss_first_plan_MB"] = f.startMB;
+        state.counters["rss_end_MB"] = f.endMB;
+        state.counters["rss_peak_MB"] = f.peakMB;
+        state.counters["KB_per_key"] = f.keys > 0 ? 1024.0 * (f.endMB - f.startMB) / f.keys : 0;
+        state.counters["slowest_key_ms"] = f.slowestMs;
+        state.counters["median_key_ms"] = f.medianMs;
+    }
+    state.SetLabel(preset + (key == '9' ? " surge right (9)" : " move right (6)"));
+}
+// The first 300 and 3,000 moves right on mathsB, the whole top level of mathsBC, 1,500 surges right
+// on mathsB.
+BENCHMARK(BM_WalkTopLevel)
+    ->Args({0, '6', 300})
+    ->Args({0, '6', 3000})
+    ->Args({1, '6', 100000})
+    ->Args({0, '9', 1500})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vt

@@ -54,6 +54,29 @@ public:
         }
         return *c.value;
     }
+    // The value without keeping it: the kept one, or the computation run for this reader alone,
+    // the cell left as it was. For a look that must not make the value stay; like force(), an
+    // interrupt point that continues on a fresh stack segment when the stack runs low.
+    T peek() const {
+        Cell& c = *cell_;
+        if (c.value) return *c.value;
+        if (stackroom::low()) {
+            std::optional<T> v;
+            stackroom::onFresh([&] { v.emplace(peek()); });
+            return std::move(*v);
+        }
+        pollInterrupt();
+        if (c.forcing) throw Fatal("lazy value depends on itself");
+        c.forcing = true;
+        try {
+            T v = c.thunk();
+            c.forcing = false;
+            return v;
+        } catch (...) {
+            c.forcing = false;
+            throw;
+        }
+    }
     const T& operator*() const { return force(); }
     const T* operator->() const { return &force(); }
 

@@ -6,6 +6,7 @@
 #include "core/interrupt.h"
 #include "navigator/keys.h"
 #include "navigator/listing.h"
+#include "planner/validate.h"
 
 namespace vt {
 
@@ -43,6 +44,9 @@ NodeKind classify(const Walk& w, const Place& place, const Pos& pos) {
     const Plant& node = pos.node;
     switch (node.kind()) {
         case PlantKind::Plant: {
+            // A term node is told without growing its kids where validation can tell: a node the
+            // walk only passes then keeps nothing of the level below it.
+            if (lastTermAfresh(node) == false) return NodeKind::Term;
             const Plants& kids = pkids(node);
             if (kids.isEmpty() || !isEndPlant(kids.head())) return NodeKind::Term;
             if (!kids.tail().isEmpty())

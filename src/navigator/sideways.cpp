@@ -47,52 +47,70 @@ struct Walker {
 };
 using WalkerRef = std::shared_ptr<const Walker>;
 
-// The passed nodes (most recent first) in walking order, followed by `rest`.
-Plants passedThen(const Plants& passed, Plants rest) {
-    for (Plants p = passed; !p.isEmpty(); p = p.tail()) rest = Plants::cons(p.head(), std::move(rest));
-    return rest;
+// The siblings a walk passed, as they stay in the row: the walk's own list less the candidates it
+// dropped. The nodes before the last dropped candidate are copied (most recent first); from just
+// after it on, the walk's list itself stands for them. So a walk that drops nothing leaves the
+// row's cells as they were, however far it goes, instead of a copy of them.
+struct Passed {
+    Plants copied;  // most recent first
+    Plants from;    // the walk's list from just after the last dropped candidate
+};
+
+// The passed nodes in walking order, then the walk's list from where the walk stands.
+Plants passedRow(const Passed& p) {
+    Plants row = p.from;
+    for (Plants c = p.copied; !c.isEmpty(); c = c.tail()) row = Plants::cons(c.head(), std::move(row));
+    return row;
 }
 
-Step walkOn(const WalkerRef& k, Plants behind, Plants ahead, Plants passed);
+// The passed nodes once the candidate at `at` (a cell of the walk's list) is dropped.
+Passed dropping(const Passed& p, const Plants& at) {
+    Passed out{p.copied, at.tail()};
+    for (Plants s = p.from; !s.sameCells(at); s = s.tail()) out.copied = Plants::cons(s.head(), std::move(out.copied));
+    return out;
+}
 
-// A term node that passed the test: accepted at once, or in valid-plans mode once its flag says a
-// valid plan continues below it. The flag may take long; an interrupt shows the node suspended.
-Step candidate(const WalkerRef& k, const Plant& x, const Plants& behind, const Plants& farther, const Plants& passed) {
+Step walkOn(const WalkerRef& k, Plants behind, Plants ahead, Passed passed);
+
+// A term node that passed the test (the head of `ahead`): accepted at once, or in valid-plans mode
+// once its flag says a valid plan continues below it. The flag may take long; an interrupt shows
+// the node suspended.
+Step candidate(const WalkerRef& k, const Plants& behind, const Plants& ahead, const Passed& passed) {
+    const Plant& x = ahead.head();
+    const Plants& farther = ahead.tail();
     return guardedBy(
         "found ...! but test for valid study plan suspended ...", true,
         [k, x, behind, farther] { return enterAt(k->at(mkSPlant(x), behind, farther), k->carry); },
-        [k, x, behind, farther, passed]() -> Step {
+        [k, x, behind, ahead, farther, passed]() -> Step {
             if (!k->w->valonly || pflag(x)) {
                 k->out() << k->found;
                 return enterAt(k->at(x, behind, farther), k->carry);
             }
             // x is dropped: it stands in neither list from here on.
-            if (k->dir == Dir::Left) return walkOn(k, behind, farther, passed);
+            Passed rest = dropping(passed, ahead);
+            if (k->dir == Dir::Left) return walkOn(k, behind, farther, std::move(rest));
             // Only x is lost on an interrupt: its farther siblings stay, produced or not.
             return guardedBy(
                 k->afterDropped, true,
-                [k, passed, farther] {
-                    return enterAt(k->at(k->start.node, k->behindStart(), passedThen(passed, farther)), k->carry);
-                },
-                [k, behind, farther, passed] { return walkOn(k, behind, farther, passed); });
+                [k, rest] { return enterAt(k->at(k->start.node, k->behindStart(), passedRow(rest)), k->carry); },
+                [k, behind, farther, rest] { return walkOn(k, behind, farther, rest); });
         });
 }
 
-Step walkOn(const WalkerRef& k, Plants behind, Plants ahead, Plants passed) {
+Step walkOn(const WalkerRef& k, Plants behind, Plants ahead, Passed passed) {
     for (;;) {
         if (ahead.isEmpty()) {
             k->out() << k->notFound;
-            return enterAt(k->at(k->start.node, k->behindStart(), passedThen(passed, Plants())), k->carry);
+            return enterAt(k->at(k->start.node, k->behindStart(), passedRow(passed)), k->carry);
         }
-        Plant x = ahead.head();
-        Plants farther = ahead.tail();
-        if (isPlant(x) && k->qualifies(x)) return candidate(k, x, behind, farther, passed);
+        const Plant& x = ahead.head();
+        if (isPlant(x) && k->qualifies(x)) return candidate(k, behind, ahead, passed);
         if (isSPlant(x) && isPlant(suspended(x)) && k->qualifies(suspended(x))) {
             k->out() << k->foundSuspended;
-            return enterAt(k->at(x, behind, farther), k->carry);
+            return enterAt(k->at(x, behind, ahead.tail()), k->carry);
         }
         behind = Plants::cons(x, std::move(behind));
-        passed = Plants::cons(std::move(x), std::move(passed));
+        Plants farther = ahead.tail();
         ahead = std::move(farther);
     }
 }
@@ -102,10 +120,10 @@ Step startWalk(const WalkerRef& k) {
     const Pos& p = k->start;
     Plants behind = Plants::cons(p.node, k->behindStart());
     Plants ahead = k->dir == Dir::Right ? p.rights : p.lefts;
-    if (k->dir == Dir::Left) return walkOn(k, std::move(behind), std::move(ahead), Plants());
+    if (k->dir == Dir::Left) return walkOn(k, std::move(behind), ahead, Passed{Plants(), ahead});
     return guardedBy(
         k->interrupted, true, [k] { return enterAt(k->start, k->carry); },
-        [k, behind, ahead] { return walkOn(k, behind, ahead, Plants()); });
+        [k, behind, ahead] { return walkOn(k, behind, ahead, Passed{Plants(), ahead}); });
 }
 
 // ---- searches ------------------------------------------------------------------------------------

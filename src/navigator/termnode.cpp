@@ -81,17 +81,18 @@ Step termDisplay(const NodeCtx& c, const Carry& carry) {
         return promptWith(carry);
     }
     c.out().flush();
-    const Pos& p = c.pos;
-    // The guard stays in force over the node's whole command loop and everything entered from it.
-    return guarded(" search for valid study plan suspended ...", true,
-                   enterAt(Pos{mkSPlant(p.node), p.lefts, p.rights}, carry), [c, carry]() -> Step {
-                       if (pflag(c.pos.node)) {
-                           showTerm(c);
-                           c.out().flush();
-                           return promptWith(carry);
-                       }
-                       return passOver(c.pos, carry, "", false);
-                   });
+    // The guard stays in force over the node's whole command loop and everything entered from it;
+    // the suspended node it shows is made only if an interrupt comes.
+    return guardedBy(" search for valid study plan suspended ...", true,
+                     [p = c.pos, carry] { return enterAt(Pos{mkSPlant(p.node), p.lefts, p.rights}, carry); },
+                     [c, carry]() -> Step {
+                         if (pflag(c.pos.node)) {
+                             showTerm(c);
+                             c.out().flush();
+                             return promptWith(carry);
+                         }
+                         return passOver(c.pos, carry, "", false);
+                     });
 }
 
 Command termCommand(char key) {

@@ -59,7 +59,8 @@ public:
                     if (row[g] < 0) row[g] = hp_->mutexsets[g](c) ? 1 : 0;
                 groupsWhole_[n] = 1;
             }
-            std::memcpy(groupsOut, row, groupWidth_);
+            // (A run without groups has no cells: nothing to copy, and no address to copy from.)
+            if (groupWidth_ > 0) std::memcpy(groupsOut, row, groupWidth_);
         }
         if (!whole_[n]) {
             Row r(this, n * width_, &c);
@@ -67,7 +68,7 @@ public:
             whole_[n] = 1;
         }
         // Every cell of the row is 0 or 1 now: the same bytes as chars.
-        std::memcpy(out, cells_.data() + n * width_, width_);
+        if (width_ > 0) std::memcpy(out, cells_.data() + n * width_, width_);
     }
     std::size_t groupCount() const { return groupWidth_; }
     // The limits c belongs to as the bits of a mask (limit k at bit k), when every test of the

@@ -55,6 +55,20 @@ private:
 
 using Plants = Seq<Plant>;
 
+// Counts the plan-tree nodes alive, so that a test can bound what a walk keeps of the trees it
+// passes. (The planner runs on one thread at a time.)
+class LiveNodes {
+public:
+    LiveNodes() noexcept { ++count_; }
+    LiveNodes(const LiveNodes&) noexcept { ++count_; }
+    LiveNodes& operator=(const LiveNodes&) noexcept = default;
+    ~LiveNodes() { --count_; }
+    static std::int64_t count() noexcept { return count_; }
+
+private:
+    static inline std::int64_t count_ = 0;
+};
+
 // Which fields are meaningful depends on the kind:
 //   Plant:    flag (pflag), msg (pmsg), courses (pcourses), kids (pkids)
 //   EndPlant: flag (eflag), credit (ecredit), sets (esets)
@@ -74,6 +88,7 @@ struct PlantRec {
     Plant suspended;
     std::shared_ptr<const NextLevel> next;
     std::shared_ptr<const BelowAnswers> below;
+    LiveNodes live;
 };
 
 // The flag and the counts below a validated node, answered from the state of the level below it.

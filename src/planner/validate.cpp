@@ -3,6 +3,7 @@
 #include "core/checked.h"
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "planner/phase2.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
 
@@ -19,6 +20,13 @@ bool anyValid(const VPairs& kids) {
 Plants vnodes(VPairs pairs) {
     return map(std::move(pairs), [](const VPair& p) { return p.node; });
 }
+
+namespace {
+// A node whose flag is already known to be set has a valid plan below it, so its validated kids
+// are not empty: its message is read without growing them (the flag is not forced here, so a
+// message never starts a search).
+bool knownValid(const Lazy<bool>& flag) { return flag.forced() && flag.force(); }
+}  // namespace
 
 VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, const Plant& node) {
     switch (node.kind()) {
@@ -39,8 +47,9 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 } else if (!tooMany) {
                     flag = Lazy<bool>([vkids] { return anyValid(vkids); });
                 }
-                Lazy<std::string> msg([tooMany, vkids, ownMsg]() -> std::string {
+                Lazy<std::string> msg([tooMany, vkids, ownMsg, flag]() -> std::string {
                     if (tooMany) return "too many null semesters in vplantH";
+                    if (knownValid(flag)) return ownMsg.force();
                     if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of null semester)";
                     return ownMsg.force();
                 });
@@ -64,7 +73,8 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
             } else {
                 flag = Lazy<bool>([vkids] { return anyValid(vkids); });
             }
-            Lazy<std::string> msg([vkids, ownMsg]() -> std::string {
+            Lazy<std::string> msg([vkids, ownMsg, flag]() -> std::string {
+                if (knownValid(flag)) return ownMsg.force();
                 if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
                 return ownMsg.force();
             });
@@ -122,6 +132,16 @@ bool lastPeriod(const Plants& kids) {
     for (auto* t = k->tail.node(); t; t = t->tail.node())
         if (!isBadP(t->head)) return false;
     return true;
+}
+
+std::optional<bool> lastTermAfresh(const Plant& node) {
+    if (!isPlant(node) || !node->below || !node->next || node->kids.forced()) return std::nullopt;
+    const NextLevel& next = *node->next;
+    // The level's inputs are made for this look alone; its partial plans are the tree's own, shared
+    // by the node's siblings. Validation drops the level's bad nodes.
+    for (Plants s = g12level(next.g12.peek(), next.pps); auto* k = s.node(); s = k->tail)
+        if (!isBadP(k->head)) return isEndPlant(k->head);
+    return false;
 }
 
 std::int64_t termLoad(const Courses& courses) {

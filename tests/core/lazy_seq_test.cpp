@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,24 @@ TEST(Lazy, InterruptedForceLeavesTheValueUnforcedAndAResumedForceAgrees) {
     EXPECT_EQ(outer.force(), 42);
     EXPECT_EQ(outer.force(), 42);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(Lazy, PeekComputesWithoutKeepingUntilForcedThenReadsTheKeptValue) {
+    int runs = 0;
+    Lazy<int> l([&] { return ++runs * 10; });
+    EXPECT_EQ(l.peek(), 10);
+    EXPECT_EQ(l.peek(), 20);
+    EXPECT_FALSE(l.forced());
+    EXPECT_EQ(l.force(), 30);
+    EXPECT_EQ(l.peek(), 30);
+    EXPECT_EQ(runs, 3);
+    // A peek depending on itself fails as a force would, and leaves the cell usable.
+    std::function<int()> f;
+    Lazy<int> self([&] { return f(); });
+    f = [&] { return self.peek(); };
+    EXPECT_THROW(self.peek(), Fatal);
+    f = [] { return 5; };
+    EXPECT_EQ(self.force(), 5);
 }
 
 TEST(Lazy, FailureIsNotCached) {
