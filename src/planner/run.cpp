@@ -1,5 +1,6 @@
 #include "planner/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -324,14 +325,47 @@ const Plants& PlanRun::validPlants() const {
         // Pruned partial plans are no longer what their primary call returns, so they cannot be
         // produced afresh for the installed search; such a run validates with the plain search.
         const bool pruned = in_.opts(Options::Longests) && in_.opts(Options::PowerUser);
-        std::shared_ptr<LevelSearch> search = pruned || !search_ ? nullptr : search_();
-        ValidationRef v = std::make_shared<const Validation>(
-            Validation{hp, in_.opts, hp->threshold, in_.symtab, std::move(search), false});
+        std::shared_ptr<LevelSearch> s = pruned ? nullptr : search();
+        ValidationRef v =
+            std::make_shared<const Validation>(Validation{hp, in_.opts, hp->threshold, in_.symtab, std::move(s), false});
         return vnodes(vplantsH(v, 0, std::make_shared<const Courses>(rulePriors()), phase2Plants()));
     });
 }
 
 Seq<When> PlanRun::terms() const { return nsys(runParams()->semseq, in_.start); }
+
+const Courses& PlanRun::candidates() const {
+    return memo(candidates_, [&] {
+        Courses all = concatCourses(prioverse(), secoverse());
+        for (const Courses& line : choiceSemsCourses())
+            for (const Course& c : line)
+                if (isCourseC(c)) all.push_back(c);
+        all = concatCourses(all, commitments());
+        // The follow-on courses not listed yet, once each.
+        for (const Course& c : closeUnder(nexts, nubCourses(all)))
+            if (std::none_of(all.begin(), all.end(), [&](const Course& a) { return a.get() == c.get(); }))
+                all.push_back(c);
+        return all;
+    });
+}
+
+const std::shared_ptr<LevelSearch>& PlanRun::search() const {
+    return memo(searchMade_, [&]() -> std::shared_ptr<LevelSearch> {
+        if (!search_) return nullptr;
+        std::shared_ptr<LevelSearch> s = search_();
+        if (s) s->startRun(*this);
+        return s;
+    });
+}
+
+bool PlanRun::provedNoValidPlan() const {
+    return memo(none_, [&] {
+        // Pruned partial plans are validated with the plain search (see validPlants).
+        if (in_.opts(Options::Longests) && in_.opts(Options::PowerUser)) return false;
+        const std::shared_ptr<LevelSearch>& s = search();
+        return s && s->provesNoPlan(*this);
+    });
+}
 
 // ---- the debug dump -------------------------------------------------------------------------------
 
@@ -403,7 +437,11 @@ Result navplants(const PlanRun& run, const RunConsole& con, bool validOnly, cons
     // The navigator's own guards are in force only once it shows a plan; an interrupt during the
     // search for the first one ends up here.
     try {
-        return con.dplants(validOnly, run.runParams(), in.symtab, in.opts, run.rulePriors(), run.terms(), forest,
+        // A run the credit bounds prove to hold no valid plan hands the navigator none: its first
+        // search would walk every alternative of the first term to find nothing. (Making the pools
+        // for the bounds is where the forest would start too: an interrupt there is the search's.)
+        const Plants shown = validOnly && run.provedNoValidPlan() ? Plants() : forest;
+        return con.dplants(validOnly, run.runParams(), in.symtab, in.opts, run.rulePriors(), run.terms(), shown,
                            in.schemaText, in.printFile);
     } catch (const UserInterrupt&) {
         InterruptHold hold;
