@@ -32,9 +32,10 @@
 //       against the rule's comparison on the same set; minima that together exceed a set whose
 //       credit is fixed). The search has a budget; when it runs out nothing is proved.
 // Both are necessary conditions of any valid plan below, so abandoning such a level changes no
-// flag and no count of valid nodes or plans. Neither asks a set test that would fail: a
-// candidate or course whose test fails, or credits beyond kSmallMagnitude, leave the bounds
-// unused.
+// flag and no count of valid nodes or plans. Nor do they hide a failure: a set test that fails
+// when the bounds ask it leaves them unused (the search asks it again where it did, and fails
+// there), and they judge only credits within kSmallMagnitude, whose sums over a plan cannot leave
+// the range (so the rule, read over any plan below, would not have failed either).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,8 @@ public:
     // far (prior study first) and the set limits' running totals after them.
     bool provesNone(const Courses& sofar, const Sofars& xsofars);
 
+    // The run's record the rows were read from: the bounds judge only levels of that run.
+    const HPRef& hp() const { return hp_; }
     // Whether the bounds can judge at all (every test asked answered, every credit in range).
     bool usable() const { return usable_; }
     // How many judgements proved none, and how many of those needed the relaxed search.
