@@ -437,11 +437,7 @@ Result navplants(const PlanRun& run, const RunConsole& con, bool validOnly, cons
     // The navigator's own guards are in force only once it shows a plan; an interrupt during the
     // search for the first one ends up here.
     try {
-        // A run the credit bounds prove to hold no valid plan hands the navigator none: its first
-        // search would walk every alternative of the first term to find nothing. (Making the pools
-        // for the bounds is where the forest would start too: an interrupt there is the search's.)
-        const Plants shown = validOnly && run.provedNoValidPlan() ? Plants() : forest;
-        return con.dplants(validOnly, run.runParams(), in.symtab, in.opts, run.rulePriors(), run.terms(), shown,
+        return con.dplants(validOnly, run.runParams(), in.symtab, in.opts, run.rulePriors(), run.terms(), forest,
                            in.schemaText, in.printFile);
     } catch (const UserInterrupt&) {
         InterruptHold hold;
@@ -492,6 +488,11 @@ std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& co
     auto partials = [shared] { return Plants::defer([shared] { return shared->convertedPartials(); }); };
     auto finals = [shared] { return Plants::defer([shared] { return shared->phase2Plants(); }); };
     auto valids = [shared] { return Plants::defer([shared] { return shared->validPlants(); }); };
+    // The navigator's valid plans: none, for a run its search proves to hold none without searching
+    // (its first search would walk every alternative of the first term to find nothing).
+    auto shownValids = [shared] {
+        return Plants::defer([shared] { return shared->provedNoValidPlan() ? Plants() : shared->validPlants(); });
+    };
 
     const bool debug = opts(Options::Debug);
     const std::int64_t year = run.inputs().start.wyr;
@@ -505,7 +506,7 @@ std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& co
     if (is(2, 102) || (opts(Options::Unspec) && opts(Options::PowerUser)))
         return navplants(run, con, false, partials());
     if (is(12, 112)) return navplants(run, con, false, finals());
-    if (!debug || is(22, 122) || year >= 1000) return navplants(run, con, true, valids());
+    if (!debug || is(22, 122) || year >= 1000) return navplants(run, con, true, shownValids());
     throw Fatal("invalid year");
 }
 
