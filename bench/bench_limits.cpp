@@ -27,6 +27,12 @@
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "programs/preset_run.h"
+// The same file measures the program before the search had a folder of its own (the before
+// figures), when the planning run made its state tables itself.
+#if __has_include("search/levelwalk.h")
+#include "search/levelwalk.h"
+#define VT_INSTALLED_SEARCH 1
+#endif
 
 namespace vt {
 namespace {
@@ -113,14 +119,22 @@ Figures noPlan(const std::string& name) {
     std::ostringstream out, err;
     ScriptedInput keys("");
     Dplanc listing = [](std::ostream&, bool, const std::vector<Courses>&, OptionSet, const Plant&) {};
+#ifdef VT_INSTALLED_SEARCH
+    RunConsole console{out, err, keys, makeDplants(out, keys), listing, tabledSearch()};
+#else
     RunConsole console{out, err, keys, makeDplants(out, keys), listing};
+#endif
     runPlanning(std::move(in), console);
     const std::string text = out.str();
     return Figures{text.find("Starting ... ... No complete study plans found!") != std::string::npos ? 1 : 0, 0};
 }
 
 Plants forestOf(const std::string& name) {
+#ifdef VT_INSTALLED_SEARCH
+    auto run = std::make_shared<PlanRun>(inputsOf(name), tabledSearch());
+#else
     auto run = std::make_shared<PlanRun>(inputsOf(name));
+#endif
     return run->validPlants();
 }
 
