@@ -85,7 +85,9 @@ TEST_P(NoPlan, TheBoundsAnswerBeforeAnySearch) {
     // below the alternative, so nothing below any of them was searched.
     std::size_t alternatives = 0, flagged = 0;
     const StateTables* tables = nullptr;
-    for (const Plant& p : testing::validatedForest(in, true)) {
+    // (The forest keeps the search and its tables alive.)
+    const Plants forest = testing::validatedForest(in, true);
+    for (const Plant& p : forest) {
         if (!isPlant(p)) continue;
         ++alternatives;
         flagged += pflag(p) ? 1 : 0;
