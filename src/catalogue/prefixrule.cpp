@@ -27,6 +27,20 @@ private:
 };
 }  // namespace
 
+bool compares(SetComparison::Rel rel, std::int64_t credit, std::int64_t constant) {
+    switch (rel) {
+        case SetComparison::Rel::eq: return credit == constant;
+        case SetComparison::Rel::le: return credit <= constant;
+        case SetComparison::Rel::ge: return credit >= constant;
+    }
+    return false;
+}
+
+const std::vector<SetComparison>* ruleComparisons(const CreditRule& rule) {
+    const PrefixedRule* p = rule.target<PrefixedRule>();
+    return p && p->rule ? p->rule->comparisons() : nullptr;
+}
+
 RuleAfterRef ruleAfter(const CreditRule& rule, const Courses& start) {
     if (const PrefixedRule* p = rule.target<PrefixedRule>()) return p->rule->after(start);
     return std::make_shared<const JoinedAfter>(rule, start);

@@ -5,8 +5,10 @@
 // each last term in turn; and the levels below a level share its courses so far, each followed by
 // its own term. A rule held in a CreditRule as a PrefixedRule offers that; any other rule is asked
 // of each whole list.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/course.h"
@@ -24,6 +26,17 @@ public:
 };
 using RuleAfterRef = std::shared_ptr<const RuleAfter>;
 
+// One comparison of a set's credit in a list (the credit of the entries the set's test admits)
+// with a constant.
+struct SetComparison {
+    enum class Rel { eq, le, ge };
+    std::string setName;
+    CourseSet set;
+    Rel rel = Rel::eq;
+    std::int64_t constant = 0;
+};
+bool compares(SetComparison::Rel rel, std::int64_t credit, std::int64_t constant);
+
 class PrefixRule {
 public:
     virtual ~PrefixRule() = default;
@@ -31,6 +44,9 @@ public:
     virtual bool judge(const Courses& xs) const = 0;
     // The rule's view of start, read once.
     virtual RuleAfterRef after(const Courses& start) const = 0;
+    // The comparisons whose conjunction the rule is, in the order it reads them, when it is one
+    // (else none): a search may then reason about a list's set credits instead of judging it.
+    virtual const std::vector<SetComparison>* comparisons() const { return nullptr; }
 };
 
 // The callable a CreditRule holds for such a rule (CreditRule::target<PrefixedRule>() finds it).
@@ -38,6 +54,9 @@ struct PrefixedRule {
     std::shared_ptr<const PrefixRule> rule;
     bool operator()(const Courses& xs) const { return rule->judge(xs); }
 };
+
+// The comparisons of a rule held as a PrefixedRule that states them, else nullptr.
+const std::vector<SetComparison>* ruleComparisons(const CreditRule& rule);
 
 // The view of start for any rule: its prefixed form when it has one, else the rule over the
 // joined list (made in one list kept by the view).

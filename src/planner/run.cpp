@@ -1,5 +1,6 @@
 #include "planner/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -324,14 +325,47 @@ const Plants& PlanRun::validPlants() const {
         // Pruned partial plans are no longer what their primary call returns, so they cannot be
         // produced afresh for the installed search; such a run validates with the plain search.
         const bool pruned = in_.opts(Options::Longests) && in_.opts(Options::PowerUser);
-        std::shared_ptr<LevelSearch> search = pruned || !search_ ? nullptr : search_();
-        ValidationRef v = std::make_shared<const Validation>(
-            Validation{hp, in_.opts, hp->threshold, in_.symtab, std::move(search), false});
+        std::shared_ptr<LevelSearch> s = pruned ? nullptr : search();
+        ValidationRef v =
+            std::make_shared<const Validation>(Validation{hp, in_.opts, hp->threshold, in_.symtab, std::move(s), false});
         return vnodes(vplantsH(v, 0, std::make_shared<const Courses>(rulePriors()), phase2Plants()));
     });
 }
 
 Seq<When> PlanRun::terms() const { return nsys(runParams()->semseq, in_.start); }
+
+const Courses& PlanRun::candidates() const {
+    return memo(candidates_, [&] {
+        Courses all = concatCourses(prioverse(), secoverse());
+        for (const Courses& line : choiceSemsCourses())
+            for (const Course& c : line)
+                if (isCourseC(c)) all.push_back(c);
+        all = concatCourses(all, commitments());
+        // The follow-on courses not listed yet, once each.
+        for (const Course& c : closeUnder(nexts, nubCourses(all)))
+            if (std::none_of(all.begin(), all.end(), [&](const Course& a) { return a.get() == c.get(); }))
+                all.push_back(c);
+        return all;
+    });
+}
+
+const std::shared_ptr<LevelSearch>& PlanRun::search() const {
+    return memo(searchMade_, [&]() -> std::shared_ptr<LevelSearch> {
+        if (!search_) return nullptr;
+        std::shared_ptr<LevelSearch> s = search_();
+        if (s) s->startRun(*this);
+        return s;
+    });
+}
+
+bool PlanRun::provedNoValidPlan() const {
+    return memo(none_, [&] {
+        // Pruned partial plans are validated with the plain search (see validPlants).
+        if (in_.opts(Options::Longests) && in_.opts(Options::PowerUser)) return false;
+        const std::shared_ptr<LevelSearch>& s = search();
+        return s && s->provesNoPlan(*this);
+    });
+}
 
 // ---- the debug dump -------------------------------------------------------------------------------
 
@@ -454,6 +488,11 @@ std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& co
     auto partials = [shared] { return Plants::defer([shared] { return shared->convertedPartials(); }); };
     auto finals = [shared] { return Plants::defer([shared] { return shared->phase2Plants(); }); };
     auto valids = [shared] { return Plants::defer([shared] { return shared->validPlants(); }); };
+    // The navigator's valid plans: none, for a run its search proves to hold none without searching
+    // (its first search would walk every alternative of the first term to find nothing).
+    auto shownValids = [shared] {
+        return Plants::defer([shared] { return shared->provedNoValidPlan() ? Plants() : shared->validPlants(); });
+    };
 
     const bool debug = opts(Options::Debug);
     const std::int64_t year = run.inputs().start.wyr;
@@ -467,7 +506,7 @@ std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& co
     if (is(2, 102) || (opts(Options::Unspec) && opts(Options::PowerUser)))
         return navplants(run, con, false, partials());
     if (is(12, 112)) return navplants(run, con, false, finals());
-    if (!debug || is(22, 122) || year >= 1000) return navplants(run, con, true, valids());
+    if (!debug || is(22, 122) || year >= 1000) return navplants(run, con, true, shownValids());
     throw Fatal("invalid year");
 }
 

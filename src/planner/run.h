@@ -137,6 +137,14 @@ public:
     // The endless study-term sequence from the start term.
     Seq<When> terms() const;
 
+    // Every course a term of a plan can take: both pools, the prescribed and required courses,
+    // and the follow-on courses of all of them (a record listed twice is there twice).
+    const Courses& candidates() const;
+    // The search the run validates with (made and told of the run once; none: the plain search).
+    const std::shared_ptr<LevelSearch>& search() const;
+    // Whether that search proves that no valid plan exists at all: then it has nothing to find.
+    bool provedNoValidPlan() const;
+
 private:
     template <class T>
     using Memo = std::optional<T>;
@@ -160,6 +168,9 @@ private:
     mutable Memo<std::string> somewhereclash_;
     mutable Memo<PPlants> phase1_, partial_;
     mutable Memo<Plants> converted_, phase2_, valid_;
+    mutable Memo<Courses> candidates_;
+    mutable Memo<std::shared_ptr<LevelSearch>> searchMade_;
+    mutable Memo<bool> none_;
 };
 
 // The debug dump: one labelled line of course names per value.

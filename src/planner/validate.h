@@ -36,6 +36,7 @@ using VPairs = Seq<VPair>;
 using CoursesRef = CoursePath;
 
 struct Validation;
+class PlanRun;
 using ValidationRef = std::shared_ptr<const Validation>;
 
 // A search that answers for the tree below a validated node from the level below it: the node's
@@ -47,6 +48,15 @@ public:
     // before that level (nulls) and the courses so far.
     virtual std::shared_ptr<const BelowAnswers> below(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
                                                       std::int64_t nulls, Lazy<CoursesRef> sofar) = 0;
+    // Told of the run it validates, once, before anything is asked of it: a search may read the
+    // run's pools and limits.
+    virtual void startRun(const PlanRun& run) { (void)run; }
+    // Whether the search knows, without searching, that the run holds no valid plan at all (false
+    // when it cannot tell).
+    virtual bool provesNoPlan(const PlanRun& run) {
+        (void)run;
+        return false;
+    }
 };
 
 // What validation works with besides the path: the run's record and options, the threshold, the

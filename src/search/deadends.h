@@ -21,15 +21,19 @@
 //       once per list it is on, and only a course taken in a term adds to a set's total.
 // Both are necessary conditions of any valid plan below, so abandoning a dead end changes no
 // flag and no count of valid nodes or plans; the tree the navigator walks is not touched.
+// A run may add its credit bounds (limitbounds.h), judged first at every level: the set limits
+// and the degree's rule against what the plan so far holds and what the run could still add.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "catalogue/course.h"
 #include "planner/phase1.h"
 #include "planner/phase2.h"
 #include "planner/recordindex.h"
+#include "search/limitbounds.h"
 
 namespace vt {
 
@@ -43,9 +47,15 @@ public:
     // How many levels each rule proved dead.
     std::size_t placements() const { return placements_; }
     std::size_t minima() const { return minima_; }
+    std::size_t bounded() const { return bounded_; }
+
+    // The run's credit bounds, judged first (none: not judged).
+    void useBounds(std::shared_ptr<LimitBounds> bounds) { bounds_ = std::move(bounds); }
+    const LimitBounds* bounds() const { return bounds_.get(); }
 
     static constexpr const char* kPlacement = "a commitment can no longer be placed";
     static constexpr const char* kMinimum = "a set minimum can no longer be reached";
+    static constexpr const char* kBounds = "the set limits and the validity rule can no longer all be met";
 
 private:
     // What the rules ask of one record, asked once per run.
@@ -67,6 +77,8 @@ private:
     std::int64_t base_ = 0;
     std::size_t placements_ = 0;
     std::size_t minima_ = 0;
+    std::size_t bounded_ = 0;
+    std::shared_ptr<LimitBounds> bounds_;
 
     // Per key (a course key's number): the earliest term a listed course of that key could be
     // taken in, and whether prior study or the path already holds it; valid for the call whose

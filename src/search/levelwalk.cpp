@@ -329,8 +329,21 @@ ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold,
                                                          std::make_shared<TabledSearch>(byteLimit), false});
 }
 
-SearchMaker tabledSearch(std::size_t byteLimit) {
-    return [byteLimit]() -> std::shared_ptr<LevelSearch> { return std::make_shared<TabledSearch>(byteLimit); };
+void TabledSearch::startRun(const PlanRun& run) {
+    // Placeholders of unspecified credit are no candidates: plans that may keep them are not bounded.
+    if (!bounded_ || run.opts()(Options::Unspec)) return;
+    bounds_ = std::make_shared<LimitBounds>(run.runParams(), run.candidates());
+    tables_.deadEnds().useBounds(bounds_);
+}
+
+bool TabledSearch::provesNoPlan(const PlanRun& run) {
+    return bounds_ && bounds_->provesNone(run.rulePriors(), run.priorSofars());
+}
+
+SearchMaker tabledSearch(std::size_t byteLimit, bool bounds) {
+    return [byteLimit, bounds]() -> std::shared_ptr<LevelSearch> {
+        return std::make_shared<TabledSearch>(byteLimit, bounds);
+    };
 }
 
 }  // namespace vt

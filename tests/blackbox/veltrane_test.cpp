@@ -433,6 +433,22 @@ TEST_F(Veltrane, SearchesAtTheTopOfAPreset) {
     expectShown(*s, "... quit ..." + kReload);
 }
 
+TEST_F(Veltrane, APowerUserLimitTheDegreeRuleForbidsEndsTheFirstSearchWithNoPlan) {
+    // The degree's rule allows at most 12 credit outside the degree's own courses.
+    writeScript("u.dds", "#schema nonBC14 #extends mathsB #totalfrom nonBCompSc #atleast 14\n");
+    auto s = start({"-c", "-p", "-y2024", "u.dds"});
+    expectShown(*s, "POWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C");
+    s->write("\r");
+    expectShown(*s, kChoose);
+    s->write("nonBC14\r");
+    expectShown(*s, "Configuration ... nonBC14\n");
+    expectShown(*s, "Starting ... ... No complete study plans found!\n" + kReload);
+    s->sendCtrlC();
+    expectShown(*s, "\n\nStop: user interrupt\nenter newline to quit\n");
+    s->write("\r");
+    EXPECT_TRUE(s->wait().exitedWith(1));
+}
+
 TEST_F(Veltrane, CtrlCDuringALongRightSearchShowsTheOriginalRow) {
     // At most six terms: most first-term alternatives have nothing below them, and producing the
     // next one that does takes long.

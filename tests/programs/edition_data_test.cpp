@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/prefixrule.h"
 #include "catalogue/symtab.h"
 #include "programs/bcompsc/edition.h"
 
@@ -998,6 +999,32 @@ TEST(EditionData, CreditRules) {
         fig(r.what, r.rule(r.list), r.holds);
         fig(std::string("parameters' validity rule agrees: ") + r.what, vekParams().valid(r.list) == vekRule_mainrule()(r.list), 1);
     }
+
+    // The validity rule states itself as set-credit comparisons, and their conjunction, read in
+    // order, answers as the rule does.
+    const std::vector<SetComparison>* stated = ruleComparisons(vekParams().valid);
+    ASSERT_NE(stated, nullptr);
+    std::string shown;
+    for (const SetComparison& c : *stated)
+        shown += c.setName + (c.rel == SetComparison::Rel::eq ? " = " : c.rel == SetComparison::Rel::le ? " <= " : " >= ") +
+                 std::to_string(c.constant) + "; ";
+    EXPECT_EQ(shown,
+              "AllCourses = 48; partA = 24; A y1 Calculus & Algebra = 2; nonBCompSc <= 12; level 1 <= 20; "
+              "level 3+ >= 12; partB >= 6; B essence >= 2; partC >= 6; electives <= 12; ");
+    for (const RuleRow& r : rules) {
+        bool all = true;
+        for (const SetComparison& c : *stated) {
+            std::int64_t sum = 0;
+            for (const Course& x : r.list)
+                if (c.set(x)) sum += credit(x);
+            if (!compares(c.rel, sum, c.constant)) {
+                all = false;
+                break;
+            }
+        }
+        fig(std::string("stated comparisons agree: ") + r.what, all == vekRule_mainrule()(r.list), 1);
+    }
+    EXPECT_EQ(ruleComparisons(creditRule48()), nullptr);
 }
 
 }  // namespace

@@ -40,11 +40,14 @@ inline HP passParams() {
 
 // The inputs of the planning run for the named configuration from the given start: a preset, or
 // one of the configurations of a script (plain grammar) loaded beside the presets; under the
-// given credit threshold, as the command line or the dialog sets it, when one is given.
+// given credit threshold, as the command line or the dialog sets it, when one is given. In power
+// mode the script is read with the power-user grammar (set credit limits) and the run is a power
+// user's, as the command line's -p makes it.
 inline PlanRunInputs prepare(const std::string& name, When start, const std::string& script = "",
-                             std::optional<std::int64_t> threshold = std::nullopt) {
+                             std::optional<std::int64_t> threshold = std::nullopt, bool power = false) {
     std::vector<SchemaDef> users;
-    if (!script.empty()) users = schemaParse(script, 1, "script");
+    if (!script.empty()) users = power ? powerParse(script, 1, "script") : schemaParse(script, 1, "script");
+    const OptionSet opts = power ? OptionSet{Options::PowerUser} : OptionSet{};
     auto combined = scomb(superok, vekSchemata(), users, vekParams().exclusives, false);
     if (combined.failed()) throw std::runtime_error("presets do not combine: " + combined.message());
     // The user's configurations are choosable after the presets, as the program lists them.
@@ -53,9 +56,9 @@ inline PlanRunInputs prepare(const std::string& name, When start, const std::str
     if (threshold) pass.threshold = *threshold;
     ScriptedInput in(name + "\n");
     std::ostringstream out;
-    Obtained got = getschema(pass, OptionSet{}, vekSymtab(), pass.defschname, combined.value(), in, out);
+    Obtained got = getschema(pass, opts, vekSymtab(), pass.defschname, combined.value(), in, out);
     if (got.got.kind != GotSchema::GotOK || !got.schema) throw std::runtime_error("no choice of " + name + out.str());
-    return planrunInputs(vekSymtab(), OptionSet{}, pass, std::move(start), PrintFile::unopened("plans"), *got.schema,
+    return planrunInputs(vekSymtab(), opts, pass, std::move(start), PrintFile::unopened("plans"), *got.schema,
                          "");
 }
 

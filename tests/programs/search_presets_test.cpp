@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(Edition, SearchPresets, ::testing::Values("mathsB", "ma
 
 // A configuration the program accepts (no problem is reported) but under which no plan is valid:
 // a preset with the courses of one of its limited sets excluded, so that set's lower limit cannot
-// be reached. The dead-end rules answer every top-level alternative without searching below it,
-// and deeper down, where the plain search is quick, the answers are the plain search's.
+// be reached. The run's credit bounds say so before the navigator searches (it is handed no plan);
+// in the validated forest the dead-end rules answer every top-level alternative without searching
+// below it, and deeper down, where the plain search is quick, the answers are the plain search's.
 struct Infeasible {
     const char* name;
     const char* script;
@@ -55,12 +56,15 @@ TEST_P(InfeasiblePresets, NoValidPlanAndTheDeadEndRulesSayItAtTheTop) {
     ASSERT_EQ(configProblems(PlanRun(in)), "");
     presets::Handed handed = presets::run(in);
     ASSERT_TRUE(handed.presented);
-    EXPECT_EQ(presets::firstFlagged(handed.forest), nullptr);
+    EXPECT_TRUE(handed.forest.isEmpty());
+    const Plants forest = testing::validatedForest(in, true);
+    EXPECT_EQ(presets::firstFlagged(forest), nullptr);
     std::size_t alternatives = 0, dead = 0;
-    for (const Plant& p : handed.forest) {
+    for (const Plant& p : forest) {
         if (!isPlant(p)) continue;
         ++alternatives;
-        dead = tablesOf(p)->deadEnds().minima() + tablesOf(p)->deadEnds().placements();
+        const DeadEnds& d = tablesOf(p)->deadEnds();
+        dead = d.minima() + d.placements() + d.bounded();
     }
     EXPECT_GT(alternatives, 0u);
     EXPECT_EQ(dead, alternatives);

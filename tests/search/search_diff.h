@@ -25,6 +25,12 @@ inline Plants validatedForest(const PlanRunInputs& in, bool tables) {
                            in.symtab, run->phase2Plants()));
 }
 
+// The same with the state tables but without the run's credit bounds.
+inline Plants validatedForestWithoutBounds(const PlanRunInputs& in) {
+    auto run = std::make_shared<PlanRun>(in, tabledSearch(StateTables::kDefaultByteLimit, false));
+    return run->validPlants();
+}
+
 // How much of the trees to compare: the first `width` alternatives of each level down to
 // `depth` levels, the flag of each; the counts below each compared node from level `countFrom`
 // on (level 1 is the forest's own alternatives). Below the first `descend` alternatives of a

@@ -20,6 +20,7 @@ namespace {
 using testing::DiffSample;
 using testing::expectSameAnswers;
 using testing::validatedForest;
+using testing::validatedForestWithoutBounds;
 
 PlanRunInputs inputsOf(const HP& hp, const Symtree& symtab, OptionSet opts = {}, Courses priors = {},
                        std::vector<std::string> somewhere = {}) {
@@ -220,7 +221,10 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
         EXPECT_EQ(numvalidplans(tabled), numvalidplans(validatedForest(c.in, false)));
-        const DeadEndCounts found = deadEndsOf(tabled);
+        // Without the credit bounds, which judge first, the other rules find what they must.
+        Plants unbounded = validatedForestWithoutBounds(c.in);
+        expectSameAnswers(unbounded, validatedForest(c.in, false), DiffSample{});
+        const DeadEndCounts found = deadEndsOf(unbounded);
         EXPECT_GE(found.placements, c.least.placements);
         EXPECT_GE(found.minima, c.least.minima);
     }

@@ -286,19 +286,42 @@ const CreditRule& keepRule(F f) {
     return *new CreditRule(std::move(f));
 }
 
-// The main rule's conditions, over any source of set credits (a set's binding -> its credit), so
-// the rule read set by set and the rule over one pass of the plan share one definition.
+// The main rule: a conjunction of set-credit comparisons (a set's binding, the relation, the
+// constant), read in this order, each only when those before it hold. The first six are
+// vekRule_0 (the second and third of them vekRule_1), the last four vekRule_2.
+struct Comparison {
+    int binding;
+    SetComparison::Rel rel;
+    std::int64_t constant;
+};
+constexpr Comparison kMainRule[] = {
+    {4, SetComparison::Rel::eq, 48}, {5, SetComparison::Rel::eq, 24}, {6, SetComparison::Rel::eq, 2},
+    {14, SetComparison::Rel::le, 12}, {7, SetComparison::Rel::le, 20}, {8, SetComparison::Rel::ge, 12},
+    {9, SetComparison::Rel::ge, 6}, {10, SetComparison::Rel::ge, 2}, {11, SetComparison::Rel::ge, 6},
+    {12, SetComparison::Rel::le, 12},
+};
+constexpr std::size_t kRule0From = 0, kRule0To = 6, kRule1From = 1, kRule1To = 3, kRule2From = 6, kRule2To = 10;
+
+// The comparisons from..to-1 of the main rule over any source of set credits (a set's binding ->
+// its credit), so the rule read set by set and the rule over one pass of the plan share one
+// definition.
+template <class Credit>
+bool holds(const Credit& credit, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+        if (!compares(kMainRule[i].rel, credit(kMainRule[i].binding), kMainRule[i].constant)) return false;
+    return true;
+}
 template <class Credit>
 bool rule1(const Credit& credit) {
-    return credit(5) == 24 && credit(6) == 2;
+    return holds(credit, kRule1From, kRule1To);
 }
 template <class Credit>
 bool rule0(const Credit& credit) {
-    return credit(4) == 48 && rule1(credit) && credit(14) <= 12 && credit(7) <= 20 && credit(8) >= 12;
+    return holds(credit, kRule0From, kRule0To);
 }
 template <class Credit>
 bool rule2(const Credit& credit) {
-    return credit(9) >= 6 && credit(10) >= 2 && credit(11) >= 6 && credit(12) <= 12;
+    return holds(credit, kRule2From, kRule2To);
 }
 
 auto setBySet(const Courses& xs) {
@@ -403,10 +426,18 @@ private:
 
 class MainRule : public PrefixRule {
 public:
+    MainRule() {
+        for (const Comparison& c : kMainRule)
+            comparisons_.push_back(SetComparison{facts(c.binding).name, setOf(c.binding), c.rel, c.constant});
+    }
     bool judge(const Courses& xs) const override { return holdsMainRule(RuleCredits(xs)); }
     RuleAfterRef after(const Courses& start) const override {
         return std::make_shared<const MainRuleAfter>(RuleCredits(start));
     }
+    const std::vector<SetComparison>* comparisons() const override { return &comparisons_; }
+
+private:
+    std::vector<SetComparison> comparisons_;
 };
 }  // namespace
 

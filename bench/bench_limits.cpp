@@ -1,0 +1,198 @@
+// Configurations that no plan can meet, and what the feasible ones cost, over the built-in degree
+// program from "s1" 2024:
+//   NoPlan/<config>     the planning run through the program's own path (the run's report, then the
+//                       navigator's first search) to " ... No complete study plans found!" (value 1
+//                       when that is what it printed)
+//   AllFlags/<config>   the flags of every top-level alternative (value: flagged, asked: all)
+//   Below/<preset>/termN the valid plans (value) and valid nodes (asked) below the first plan's node
+//                       of term N
+// Each measurement runs in a process of its own, stopped after VELTRANE_BENCH_BUDGET seconds
+// (default 20) and then reported as skipped.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "navigator/dplants.h"
+#include "planner/plant.h"
+#include "planner/run.h"
+#include "programs/preset_run.h"
+// The same file measures the program before the search had a folder of its own (the before
+// figures), when the planning run made its state tables itself.
+#if __has_include("search/levelwalk.h")
+#include "search/levelwalk.h"
+#define VT_INSTALLED_SEARCH 1
+#endif
+
+namespace vt {
+namespace {
+
+// Configurations without a valid plan, of each kind: a set maximum below the rule's minimum of the
+// same set, a set minimum above the rule's maximum, minima that together exceed what the rule
+// fixes, a minimum just above another limit's maximum, a minimum exactly at a maximum that a
+// second minimum also draws on, a limited set excluded.
+const char* const kScript =
+    "#schema nonBC14 #extends mathsB #totalfrom nonBCompSc #atleast 14\n"
+    "#schema essence0 #extends mathsB #totalfrom \"B essence\" #atmost 0\n"
+    "#schema limitsclash #extends mathsB #totalfrom partB #atleast 8 #totalfrom partC #atleast 18\n"
+    "#schema partBmax4 #extends mathsB #totalfrom partB #atmost 4\n"
+    "#schema electives14 #extends mathsBC #totalfrom electives #atleast 14\n"
+    "#schema partCD #extends mathsBC #totalfrom partC #atleast 12 #totalfrom partD #atleast 12\n"
+    "#schema partDmin #extends CS #totalfrom partD #atleast 13 #totalfrom electives #atmost 12\n"
+    "#schema partDfree #extends mathsBC #totalfrom partD #atleast 12 #totalfrom nonBCompSc #atleast 2\n"
+    "#schema nopartB #extends mathsB #nowhere partB\n"
+    "#schema nopartC #extends mathsBC #nowhere partC\n"
+    // feasible, with limits just met
+    "#schema tightBC12 #extends mathsB #totalfrom nonBCompSc #atmost 12 #totalfrom partB #atleast 6\n"
+    "#schema tightEssence #extends mathsB #totalfrom \"B essence\" #atmost 2\n"
+    "#schema tightElectives #extends mathsBC #totalfrom electives #atleast 12\n"
+    "#schema tightFull #extends mathsBC #totalfrom partC #atleast 18\n";
+
+const std::vector<std::string> kNoPlan = {"nonBC14", "essence0",   "limitsclash", "partBmax4", "electives14",
+                                          "partCD",  "partDmin",   "partDfree",   "nopartB",     "nopartC"};
+const std::vector<std::string> kTight = {"tightBC12", "tightEssence", "tightElectives", "tightFull"};
+
+PlanRunInputs inputsOf(const std::string& name) {
+    return presets::prepare(name, When{"s1", 2024}, kScript, std::nullopt, true);
+}
+
+struct Figures {
+    std::int64_t value = -1;
+    std::int64_t asked = 0;
+};
+struct Outcome {
+    bool finished = false;
+    double seconds = 0;
+    double cpuMs = 0;  // the child's processor time, set-up included: steadier on a busy machine
+    Figures figures;
+};
+
+Outcome inChild(double seconds, const std::function<Figures()>& measure) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(static_cast<unsigned>(std::ceil(seconds)));
+        auto t0 = std::chrono::steady_clock::now();
+        Figures f = measure();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        struct {
+            Figures f;
+            double took;
+        } msg{f, took};
+        if (write(fds[1], &msg, sizeof msg) != static_cast<ssize_t>(sizeof msg)) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    struct {
+        Figures f;
+        double took;
+    } msg{};
+    bool got = read(fds[0], &msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
+    close(fds[0]);
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    Outcome out;
+    out.cpuMs = (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                 static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
+    out.finished = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.seconds = msg.took;
+    out.figures = msg.f;
+    return out;
+}
+
+// The run as the program makes it, its first search by the navigator itself.
+Figures noPlan(const std::string& name) {
+    PlanRunInputs in = inputsOf(name);
+    std::ostringstream out, err;
+    ScriptedInput keys("");
+    Dplanc listing = [](std::ostream&, bool, const std::vector<Courses>&, OptionSet, const Plant&) {};
+#ifdef VT_INSTALLED_SEARCH
+    RunConsole console{out, err, keys, makeDplants(out, keys), listing, tabledSearch()};
+#else
+    RunConsole console{out, err, keys, makeDplants(out, keys), listing};
+#endif
+    runPlanning(std::move(in), console);
+    const std::string text = out.str();
+    return Figures{text.find("Starting ... ... No complete study plans found!") != std::string::npos ? 1 : 0, 0};
+}
+
+Plants forestOf(const std::string& name) {
+#ifdef VT_INSTALLED_SEARCH
+    auto run = std::make_shared<PlanRun>(inputsOf(name), tabledSearch());
+#else
+    auto run = std::make_shared<PlanRun>(inputsOf(name));
+#endif
+    return run->validPlants();
+}
+
+Figures allFlags(const std::string& name) {
+    Figures f{0, 0};
+    for (Plants s = forestOf(name); !s.isEmpty(); s = s.tail()) {
+        if (!isPlant(s.head())) continue;
+        f.value += pflag(s.head()) ? 1 : 0;
+        ++f.asked;
+    }
+    return f;
+}
+
+Figures below(const std::string& preset, int term) {
+    Plants level = forestOf(preset);
+    for (int d = 1;; ++d) {
+        Plant found;
+        for (Plants s = level; !s.isEmpty(); s = s.tail())
+            if (isPlant(s.head()) && pflag(s.head())) {
+                found = s.head();
+                break;
+            }
+        if (!found) return Figures{};
+        if (d == term) return Figures{numvalidplans(pkids(found)), numplants(true, 0, pkids(found))};
+        level = pkids(found);
+    }
+}
+
+void registerAll() {
+    const char* b = std::getenv("VELTRANE_BENCH_BUDGET");
+    const double limit = b ? std::atof(b) : 20;
+    auto add = [limit](const std::string& name, std::function<Figures()> measure) {
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [measure, limit](benchmark::State& st) {
+                                         const Outcome o = inChild(limit, measure);
+                                         for (auto _ : st) st.SetIterationTime(o.finished ? o.seconds : limit);
+                                         if (!o.finished) {
+                                             st.SkipWithError("over the budget");
+                                             return;
+                                         }
+                                         st.counters["cpu_ms"] = o.cpuMs;
+                                         st.counters["value"] = static_cast<double>(o.figures.value);
+                                         if (o.figures.asked)
+                                             st.counters["asked"] = static_cast<double>(o.figures.asked);
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (const std::string& c : kNoPlan) add("NoPlan/" + c, [c] { return noPlan(c); });
+    for (const std::string& p : presets::names()) add("AllFlags/" + p, [p] { return allFlags(p); });
+    for (const std::string& c : kTight) add("AllFlags/" + c, [c] { return allFlags(c); });
+    for (const std::string& p : presets::names())
+        for (int term : {4, 3})
+            add("Below/" + p + "/term" + std::to_string(term), [p, term] { return below(p, term); });
+}
+
+const bool registered = (registerAll(), true);
+
+}  // namespace
+}  // namespace vt
