@@ -9,12 +9,7 @@
 // Each measurement runs in a process of its own, stopped after VELTRANE_BENCH_BUDGET seconds
 // (default 20) and then reported as skipped.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -27,12 +22,8 @@
 #include "planner/plant.h"
 #include "planner/run.h"
 #include "programs/preset_run.h"
-// The same file measures the program before the search had a folder of its own (the before
-// figures), when the planning run made its state tables itself.
-#if __has_include("search/levelwalk.h")
+#include "child_run.h"
 #include "search/levelwalk.h"
-#define VT_INSTALLED_SEARCH 1
-#endif
 
 namespace vt {
 namespace {
@@ -70,48 +61,8 @@ struct Figures {
     std::int64_t value = -1;
     std::int64_t asked = 0;
 };
-struct Outcome {
-    bool finished = false;
-    double seconds = 0;
-    double cpuMs = 0;  // the child's processor time, set-up included: steadier on a busy machine
-    Figures figures;
-};
-
-Outcome inChild(double seconds, const std::function<Figures()>& measure) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        alarm(static_cast<unsigned>(std::ceil(seconds)));
-        auto t0 = std::chrono::steady_clock::now();
-        Figures f = measure();
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        struct {
-            Figures f;
-            double took;
-        } msg{f, took};
-        if (write(fds[1], &msg, sizeof msg) != static_cast<ssize_t>(sizeof msg)) _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    struct {
-        Figures f;
-        double took;
-    } msg{};
-    bool got = read(fds[0], &msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
-    close(fds[0]);
-    int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    Outcome out;
-    out.cpuMs = (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-                 static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
-    out.finished = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    out.seconds = msg.took;
-    out.figures = msg.f;
-    return out;
-}
+using Outcome = bench::ChildOutcome<Figures>;
+using bench::inChild;
 
 // The run as the program makes it, its first search by the navigator itself.
 Figures noPlan(const std::string& name) {
@@ -119,22 +70,14 @@ Figures noPlan(const std::string& name) {
     std::ostringstream out, err;
     ScriptedInput keys("");
     Dplanc listing = [](std::ostream&, bool, const std::vector<Courses>&, OptionSet, const Plant&) {};
-#ifdef VT_INSTALLED_SEARCH
     RunConsole console{out, err, keys, makeDplants(out, keys), listing, tabledSearch()};
-#else
-    RunConsole console{out, err, keys, makeDplants(out, keys), listing};
-#endif
     runPlanning(std::move(in), console);
     const std::string text = out.str();
     return Figures{text.find("Starting ... ... No complete study plans found!") != std::string::npos ? 1 : 0, 0};
 }
 
 Plants forestOf(const std::string& name) {
-#ifdef VT_INSTALLED_SEARCH
     auto run = std::make_shared<PlanRun>(inputsOf(name), tabledSearch());
-#else
-    auto run = std::make_shared<PlanRun>(inputsOf(name));
-#endif
     return run->validPlants();
 }
 

@@ -13,9 +13,6 @@
 // (including the program's data); one that exceeds its time budget is reported as skipped.
 // Budgets: VELTRANE_BENCH_PLAIN_BUDGET (seconds, default 30), VELTRANE_BENCH_BUDGET (default 120).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -31,6 +28,7 @@
 #include "planner/validate.h"
 #include "programs/preset_run.h"
 #include "search/levelwalk.h"
+#include "child_run.h"
 
 namespace vt {
 namespace {
@@ -68,52 +66,12 @@ struct Figures {
     std::int64_t asked = 0;
     double slowestMs = 0;
 };
-struct Outcome {
-    bool finished = false;
-    double seconds = 0;
-    double peakMB = 0;
-    Figures figures;
-};
+using Outcome = bench::ChildOutcome<Figures>;
+using bench::inChild;
 
 double budget(const char* var, double fallback) {
     const char* v = std::getenv(var);
     return v ? std::atof(v) : fallback;
-}
-
-// Runs the measurement in a child process stopped after the budget.
-Outcome inChild(double seconds, const std::function<Figures()>& measure) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        alarm(static_cast<unsigned>(std::ceil(seconds)));
-        auto t0 = std::chrono::steady_clock::now();
-        Figures f = measure();
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        struct {
-            Figures f;
-            double took;
-        } msg{f, took};
-        if (write(fds[1], &msg, sizeof msg) != static_cast<ssize_t>(sizeof msg)) _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    Outcome out;
-    struct {
-        Figures f;
-        double took;
-    } msg{};
-    bool got = read(fds[0], &msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
-    close(fds[0]);
-    int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    out.finished = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    out.seconds = msg.took;
-    out.figures = msg.f;
-    out.peakMB = static_cast<double>(ru.ru_maxrss) / 1024.0;
-    return out;
 }
 
 void report(benchmark::State& state, const Outcome& o, double limit) {
