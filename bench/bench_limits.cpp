@@ -23,6 +23,7 @@
 #include "planner/run.h"
 #include "programs/preset_run.h"
 #include "child_run.h"
+#include "first_plan.h"
 #include "search/levelwalk.h"
 
 namespace vt {
@@ -92,18 +93,9 @@ Figures allFlags(const std::string& name) {
 }
 
 Figures below(const std::string& preset, int term) {
-    Plants level = forestOf(preset);
-    for (int d = 1;; ++d) {
-        Plant found;
-        for (Plants s = level; !s.isEmpty(); s = s.tail())
-            if (isPlant(s.head()) && pflag(s.head())) {
-                found = s.head();
-                break;
-            }
-        if (!found) return Figures{};
-        if (d == term) return Figures{numvalidplans(pkids(found)), numplants(true, 0, pkids(found))};
-        level = pkids(found);
-    }
+    const Plant found = bench::firstPlanNode(forestOf(preset), term);
+    if (!found) return Figures{};
+    return Figures{numvalidplans(pkids(found)), numplants(true, 0, pkids(found))};
 }
 
 void registerAll() {

@@ -29,6 +29,7 @@
 #include "programs/preset_run.h"
 #include "search/levelwalk.h"
 #include "child_run.h"
+#include "first_plan.h"
 
 namespace vt {
 namespace {
@@ -46,19 +47,7 @@ Plants forestOf(const std::string& preset, bool tables, const std::string& scrip
                            run->inputs().symtab, run->phase2Plants()));
 }
 
-// The first plan's node of the given term (1 = the first), as the navigator finds it.
-Plant firstPlanNode(Plants level, int term) {
-    for (int d = 1;; ++d) {
-        Plant found;
-        for (Plants s = level; !s.isEmpty(); s = s.tail())
-            if (isPlant(s.head()) && pflag(s.head())) {
-                found = s.head();
-                break;
-            }
-        if (!found || d == term) return found;
-        level = pkids(found);
-    }
-}
+using bench::firstPlanNode;
 
 // What a measurement reports besides its time.
 struct Figures {

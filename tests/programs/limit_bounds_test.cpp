@@ -132,16 +132,7 @@ TEST_P(Feasible, TheBoundsChangeNoAnswer) {
     if (HasFatalFailure() || name.rfind("tight", 0) == 0) return;
 
     // A preset from the top as well: flags along the first plan and near the top.
-    testing::DiffSample deep;
-    deep.width = 12;
-    deep.descend = 1;
-    deep.countFrom = 5;
-    testing::DiffSample wide;
-    wide.width = 8;
-    wide.descend = 2;
-    wide.depth = 4;
-    wide.countFrom = 99;
-    for (const testing::DiffSample& s : {deep, wide}) {
+    for (const testing::DiffSample& s : testing::presetSamples()) {
         testing::expectSameAnswers(testing::validatedForest(in, true), testing::validatedForestWithoutBounds(in), s);
         if (HasFatalFailure()) return;
     }

@@ -18,18 +18,8 @@ class SearchPresets : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SearchPresets, TablesAnswerAsThePlainSearch) {
     PlanRunInputs in = presets::prepare(GetParam(), When{"s1", 2024});
-    // Along the first plan: the first alternatives of every level, the counts from term 5 on.
-    testing::DiffSample deep;
-    deep.width = 12;
-    deep.descend = 1;
-    deep.countFrom = 5;
-    // Near the top: two branches of each of the first four terms.
-    testing::DiffSample wide;
-    wide.width = 8;
-    wide.descend = 2;
-    wide.depth = 4;
-    wide.countFrom = 99;
-    for (const testing::DiffSample& s : {deep, wide}) {
+    // Along the first plan and near the top.
+    for (const testing::DiffSample& s : testing::presetSamples()) {
         testing::expectSameAnswers(testing::validatedForest(in, true), testing::validatedForest(in, false), s);
         if (HasFatalFailure()) return;
     }

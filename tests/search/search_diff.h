@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/course.h"
 #include "planner/plant.h"
@@ -41,6 +42,21 @@ struct DiffSample {
     int countFrom = 1;
     int descend = 1 << 30;
 };
+
+// The samples of a preset's trees: along the first plan (the first alternatives of every level,
+// the counts from term 5 on) and near the top (two branches of each of the first four terms).
+inline std::vector<DiffSample> presetSamples() {
+    DiffSample deep;
+    deep.width = 12;
+    deep.descend = 1;
+    deep.countFrom = 5;
+    DiffSample wide;
+    wide.width = 8;
+    wide.descend = 2;
+    wide.depth = 4;
+    wide.countFrom = 99;
+    return {deep, wide};
+}
 
 inline std::string courseNames(const Courses& cs) {
     std::string out;
