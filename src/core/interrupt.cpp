@@ -7,6 +7,8 @@
 namespace vt {
 namespace {
 volatile std::sig_atomic_t pending = 0;
+volatile std::sig_atomic_t workDue = 0;
+void (*pollWork)() = nullptr;
 int holdDepth = 0;
 long armedAt = 0;
 long polls = 0;
@@ -18,8 +20,16 @@ bool interruptPending() noexcept { return pending != 0; }
 
 void clearInterrupt() noexcept { pending = 0; }
 
+void setPollWork(void (*work)()) noexcept { pollWork = work; }
+
+void requestPollWork() noexcept { workDue = 1; }
+
 void pollInterrupt() {
     ++polls;
+    if (workDue) {
+        workDue = 0;
+        if (pollWork) pollWork();
+    }
     if (armedAt > 0 && --armedAt == 0) pending = 1;
     if (pending && holdDepth == 0) {
         pending = 0;

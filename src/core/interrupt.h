@@ -18,6 +18,12 @@ void clearInterrupt() noexcept;
 // Throws UserInterrupt if one is pending and no hold is in force.
 void pollInterrupt();
 
+// Work that a signal handler asks for but may not do itself (it may not print): the handler calls
+// requestPollWork() (async-signal-safe), and the next poll runs the work set once with
+// setPollWork, interrupt hold or not. The work may throw like any computation.
+void setPollWork(void (*work)()) noexcept;
+void requestPollWork() noexcept;
+
 // Holds interrupts back for its lifetime (while a handler prints and restores state).
 class InterruptHold {
 public:

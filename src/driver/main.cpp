@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     const std::string argv0 = argc > 0 && argv[0] ? argv[0] : "veltrane";
     try {
         installInterruptHandler();
+        installJobControl();  // the terminal as found, before anything changes it
         std::ostream& out = screen();  // unbuffered: nothing is left to flush at the end
         out << kBanner << "\n";
         // A CTRL-C while the degree program's data is built stays pending until the run's first

@@ -432,6 +432,9 @@ Result navplants(const PlanRun& run, const RunConsole& con, bool validOnly, cons
         getLine(con.in);
         clearScreen(con.out);
     }
+    // The walk's key mode from its first search on: keys typed while it computes are not echoed
+    // into the display.
+    KeyModeSpan keyMode(con.in);
     con.out << "Starting ...";
     con.out.flush();
     // The navigator's own guards are in force only once it shows a plan; an interrupt during the

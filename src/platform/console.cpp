@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -46,18 +48,47 @@ std::optional<std::string> takeLine(const std::string& buf, std::size_t& pos, bo
     return line;
 }
 
-// ---- the terminal's saved mode -------------------------------------------------------------
+// ---- the terminal's modes ------------------------------------------------------------------
 //
-// While a key read has the terminal in key mode, the mode it replaced is kept here so that every
-// way out of the process (a fatal signal, exit) can put it back. Signal handlers only read these.
+// The mode the terminal had when the program first looked at it is kept, with the key mode made
+// from it, so that every way out of the process (a fatal signal, exit) and every stop can put it
+// back, and a continue can set again the mode the program was in. Signal handlers only read these.
 
-struct termios savedMode;
-volatile std::sig_atomic_t keyModeActive = 0;
+struct termios foundMode;                    // as found; never changed once known
+struct termios keyModeSettings;              // the key mode made from foundMode
+volatile std::sig_atomic_t foundKnown = 0;   // the two above are set
+volatile std::sig_atomic_t keyModeActive = 0;  // the program wants the key mode in force
+volatile std::sig_atomic_t continued = 0;    // continued after a stop: the current line is due again
 
+// Key mode: no line editing, no echo, one byte is enough; ISIG stays on so CTRL-C still raises
+// SIGINT (and CTRL-Z SIGTSTP).
+bool learnFoundMode() noexcept {
+    if (foundKnown) return true;
+    struct termios cur;
+    if (::tcgetattr(STDIN_FILENO, &cur) != 0) return false;  // not a terminal
+    foundMode = cur;
+    keyModeSettings = cur;
+    keyModeSettings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    keyModeSettings.c_lflag |= ISIG;
+    keyModeSettings.c_cc[VMIN] = 1;
+    keyModeSettings.c_cc[VTIME] = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // a handler that sees the flag sees both
+    foundKnown = 1;
+    return true;
+}
+
+// The mode the program is in: the key mode or the mode as found.
+void applyWantedMode() noexcept {
+    if (foundKnown) ::tcsetattr(STDIN_FILENO, TCSANOW, keyModeActive ? &keyModeSettings : &foundMode);
+}
+
+// The flag is changed before the terminal, so that a stop between the two cannot leave the
+// terminal in a mode the flag does not say: the continue sets the mode the flag says.
 void restoreSavedMode() noexcept {
     if (keyModeActive) {
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
         keyModeActive = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
     }
 }
 
@@ -95,23 +126,68 @@ void guardExitPaths() {
     }
 }
 
-// Key mode: no line editing, no echo, one byte is enough; ISIG stays on so CTRL-C still raises
-// SIGINT. The mode it replaces is saved for restoreSavedMode. False when standard input is no
+// Enters the key mode (the mode as found is known first). False when standard input is no
 // terminal. Entering it while it is in force changes nothing.
 bool enterKeyMode() {
     if (keyModeActive) return true;
-    struct termios cur;
-    if (::tcgetattr(STDIN_FILENO, &cur) != 0) return false;  // not a terminal after all
+    if (!learnFoundMode()) return false;
     guardExitPaths();
-    struct termios raw = cur;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_lflag |= ISIG;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    savedMode = cur;
     keyModeActive = 1;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) keyModeActive = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &keyModeSettings) != 0) keyModeActive = 0;
     return keyModeActive != 0;
+}
+
+// ---- job control -------------------------------------------------------------------------------
+//
+// CTRL-Z (SIGTSTP) puts the terminal back as found and then stops the process for real; the
+// continue (SIGCONT, whoever stopped the process) sets the mode the program was in again and
+// marks the current line as due to be shown again, which the next wait for input or the next
+// screen write does (nothing is printed in a handler). A process in the background leaves the
+// terminal alone: its mode is set when a continue finds it in the foreground again.
+
+// True unless another process group has the terminal (a terminal that is not the controlling
+// one has no foreground to lose).
+bool inForeground() noexcept {
+    const pid_t fg = ::tcgetpgrp(STDIN_FILENO);
+    return fg < 0 || fg == ::getpgrp();
+}
+
+volatile std::sig_atomic_t stopping = 0;  // the stop handler is between its restore and its end
+
+extern "C" void onContinue(int) {
+    const int savedErrno = errno;
+    // Inside a stop the stop handler sets the mode itself once it is safe from a second stop.
+    if (!stopping && inForeground()) applyWantedMode();
+    continued = 1;
+    requestPollWork();  // a computation shows the line at its next poll
+    errno = savedErrno;
+}
+
+extern "C" void onStop(int sig) {
+    const int savedErrno = errno;
+    stopping = 1;
+    if (foundKnown && inForeground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
+    struct sigaction dfl, ours;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, &ours);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::raise(sig);
+    // The stop itself: the signal, blocked while this handler runs, now takes its default action.
+    // (In an orphaned process group the system discards it and nothing stops.)
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // Continued. A second stop before our handler is back would find the terminal as found.
+    ::sigprocmask(SIG_BLOCK, &only, nullptr);
+    ::sigaction(sig, &ours, nullptr);
+    stopping = 0;
+    if (inForeground()) applyWantedMode();
+    continued = 1;
+    requestPollWork();
+    errno = savedErrno;
 }
 
 // Key mode for the lifetime of the object, unless it was in force already (then it stays).
@@ -145,9 +221,26 @@ private:
     bool left_;
 };
 
-// How long the rest of an escape sequence may take after its ESC: the bytes of one key arrive
-// together, a lone ESC is not waited on beyond this.
+// The escape keys. After an ESC the next byte is waited for this long; it is part of the same
+// key whatever it is, and a lone ESC is not waited on beyond this.
 constexpr int kEscapeTailMillis = 100;
+// Once a control sequence has begun (ESC [, ESC O, or the 8-bit CSI), each further byte of it is
+// waited for this long: a sequence cut by a slow line is still one key, while a stray introducer
+// does not swallow keys typed well after it.
+constexpr int kSequenceByteMillis = 1000;
+// A '[' or 'O' this soon after a lone ESC is that ESC's sequence arriving late: it is read whole
+// and is no key of its own.
+constexpr int kLateTailMillis = 1000;
+// No sequence is longer; bytes beyond this are keys again.
+constexpr int kSequenceMaxBytes = 32;
+// The 8-bit control sequence introducer: the same as ESC [.
+constexpr unsigned char kCsi = 0x9b;
+
+bool continuedDue() { return continued != 0; }
+void showCurrentLineAgain();
+// A line typed at the terminal was echoed with its newline: the screen's line starts anew.
+void echoedLineEnded();
+const WaitWork kAfterContinue{continuedDue, showCurrentLineAgain};
 
 // Standard input through read(2) into a buffer of its own, shared by key and line reads.
 class StdInput final : public Input {
@@ -157,6 +250,7 @@ public:
         for (;;) {
             if (auto line = takeLine(buf_, pos_, atEnd_)) {
                 compact();
+                if (onTerminal()) echoedLineEnded();
                 return line;
             }
             if (atEnd_) return std::nullopt;
@@ -166,18 +260,37 @@ public:
 
     std::optional<int> readKey() override {
         std::optional<KeyMode> mode;  // changes nothing when standard input is no terminal
-        if (pos_ >= buf_.size() && !atEnd_) {
-            mode.emplace();
-            fill(kKeyOp);
+        for (;;) {
+            if (pos_ >= buf_.size() && !atEnd_) {
+                if (!mode) mode.emplace();
+                fill(kKeyOp);
+            }
+            if (pos_ >= buf_.size()) return std::nullopt;
+            const auto key = static_cast<unsigned char>(buf_[pos_]);
+            if (!onTerminal()) {
+                ++pos_;
+                compact();
+                return key;
+            }
+            const bool lateTail = lateTailUntil_ && Clock::now() <= *lateTailUntil_;
+            lateTailUntil_.reset();
+            const bool inCharacter = utf8Left_ > 0;  // 0x9b is then part of a UTF-8 character
+            take();
+            if (lateTail && (key == '[' || key == 'O')) {
+                if (!mode) mode.emplace();
+                skipSequence(key);
+                compact();
+                continue;  // the ESC was the key; the next one is wanted
+            }
+            if (key == kEscapeKey || (key == kCsi && !inCharacter)) {
+                if (!mode) mode.emplace();
+                skipEscapeTail(key);
+                compact();
+                return kEscapeKey;
+            }
+            compact();
+            return key;
         }
-        if (pos_ >= buf_.size()) return std::nullopt;
-        int key = static_cast<unsigned char>(buf_[pos_++]);
-        if (key == kEscapeKey && onTerminal()) {
-            if (!mode) mode.emplace();
-            skipEscapeTail();
-        }
-        compact();
-        return key;
     }
 
     void holdKeyMode() override {
@@ -188,45 +301,86 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool onTerminal() {
         if (terminal_ < 0) terminal_ = ::isatty(STDIN_FILENO) ? 1 : 0;
         return terminal_ == 1;
     }
 
-    // The next byte when it is there or comes within the escape tail's time; it stays unread.
-    std::optional<unsigned char> peekSoon() {
+    // Consumes the next byte of a key, following the UTF-8 characters the keys spell.
+    void take() {
+        const auto b = static_cast<unsigned char>(buf_[pos_++]);
+        if (b >= 0x80 && b <= 0xbf && utf8Left_ > 0)
+            --utf8Left_;
+        else if (b >= 0xc2 && b <= 0xdf)
+            utf8Left_ = 1;
+        else if (b >= 0xe0 && b <= 0xef)
+            utf8Left_ = 2;
+        else if (b >= 0xf0 && b <= 0xf4)
+            utf8Left_ = 3;
+        else
+            utf8Left_ = 0;
+    }
+
+    // The next byte when it is there or comes within `millis`; it stays unread. CTRL-C ends the
+    // wait (the interrupt is taken at the next poll); a stop or continue does not.
+    std::optional<unsigned char> peekWithin(int millis) {
         if (pos_ < buf_.size()) return static_cast<unsigned char>(buf_[pos_]);
         if (atEnd_) return std::nullopt;
-        struct pollfd p{STDIN_FILENO, POLLIN, 0};
-        // An interrupted wait ends the sequence; the interrupt is taken at the next poll.
-        if (::poll(&p, 1, kEscapeTailMillis) <= 0) return std::nullopt;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return std::nullopt;
+            struct pollfd p{STDIN_FILENO, POLLIN, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(left));
+            if (r > 0) break;
+            if (r == 0 || errno != EINTR || interruptPending()) return std::nullopt;
+        }
         fill(kKeyOp);
         if (pos_ < buf_.size()) return static_cast<unsigned char>(buf_[pos_]);
         return std::nullopt;
     }
 
-    // After an ESC: the rest of a control sequence (ESC [ parameters intermediates final, and the
-    // Linux console's ESC [ [ x) or of a single-shift one (ESC O x). Anything else stays a key.
-    void skipEscapeTail() {
-        const auto first = peekSoon();
-        if (first == '[') {
-            ++pos_;
-            if (peekSoon() == '[') {
-                ++pos_;
-                if (peekSoon()) ++pos_;
+    // After an ESC or a CSI: the rest of the key. The byte after an ESC belongs to it whatever it
+    // is (Alt with a key); '[' and 'O' begin a control sequence, read to its end; another ESC or
+    // CSI brings its own sequence (Alt with a function key). A lone ESC may still get its
+    // sequence late (see kLateTailMillis).
+    void skipEscapeTail(unsigned char intro) {
+        for (int n = 0; n < kSequenceMaxBytes; ++n) {
+            if (intro == kCsi) return skipSequence('[');
+            const auto next = peekWithin(kEscapeTailMillis);
+            if (!next) {
+                lateTailUntil_ = Clock::now() + std::chrono::milliseconds(kLateTailMillis);
                 return;
             }
-            while (const auto c = peekSoon()) {
-                if (*c >= 0x20 && *c <= 0x3f) {
-                    ++pos_;  // a parameter or intermediate byte
-                    continue;
-                }
-                if (*c >= 0x40 && *c <= 0x7e) ++pos_;  // the final byte
-                return;
+            const bool inCharacter = utf8Left_ > 0;
+            take();
+            if (*next == '[' || *next == 'O') return skipSequence(*next);
+            if (*next != kEscapeKey && (*next != kCsi || inCharacter)) return;
+            intro = *next;
+        }
+    }
+
+    // The rest of a control sequence after its introducer ('[', or 'O' for the single-shift
+    // form): parameter and intermediate bytes, then the final byte; the Linux console's function
+    // keys (ESC [ [ x) have one byte after a second '['. A byte that cannot be part of a sequence
+    // ends it and stays a key.
+    void skipSequence(unsigned char introducer) {
+        if (introducer == '[' && peekWithin(kSequenceByteMillis) == '[') {
+            take();
+            if (peekWithin(kSequenceByteMillis)) take();
+            return;
+        }
+        for (int n = 0; n < kSequenceMaxBytes; ++n) {
+            const auto c = peekWithin(kSequenceByteMillis);
+            if (!c) return;
+            if (*c >= 0x20 && *c <= 0x3f) {  // a parameter or intermediate byte
+                take();
+                continue;
             }
-        } else if (first == 'O') {
-            ++pos_;
-            if (const auto c = peekSoon(); c && *c >= 0x40 && *c <= 0x7e) ++pos_;
+            if (*c >= 0x40 && *c <= 0x7e) take();  // the final byte
+            return;
         }
     }
 
@@ -234,7 +388,7 @@ private:
     // polls for the user interrupt and otherwise waits again.
     void fill(const char* op) {
         char chunk[4096];
-        const ssize_t n = waitAndRead(STDIN_FILENO, chunk, sizeof chunk);
+        const ssize_t n = waitAndRead(STDIN_FILENO, chunk, sizeof chunk, &kAfterContinue);
         if (n < 0) failIo(op, std::strerror(errno));
         if (n == 0)
             atEnd_ = true;
@@ -257,16 +411,31 @@ private:
     bool atEnd_ = false;  // once reached, the end of input stays reached
     int held_ = 0;        // nesting of holdKeyMode
     int terminal_ = -1;   // whether standard input is a terminal; -1: not asked yet
+    int utf8Left_ = 0;    // continuation bytes the last key's UTF-8 character still has
+    std::optional<Clock::time_point> lateTailUntil_;  // after a lone ESC: until when its tail may come
 };
 
 // ---- the screen ------------------------------------------------------------------------------
 
 // Standard output without a buffer of its own: every stream operation is written out before it
 // returns, so a failure surfaces in that operation (where the stream can pass it on) and never
-// in a flush at a point that cannot report it.
+// in a flush at a point that cannot report it. The text of the current line (from the last
+// newline on) is kept, so that a continue after a stop can show the prompt again.
 class ScreenBuf final : public std::streambuf {
 public:
-    explicit ScreenBuf(int failedAtStart) : failedAtStart_(failedAtStart) {}
+    explicit ScreenBuf(int failedAtStart)
+        : failedAtStart_(failedAtStart), terminal_(!failedAtStart && ::isatty(STDOUT_FILENO)) {}
+
+    // After a continue: the current line again from its start, where the shell's messages may
+    // stand. Only on a terminal: nothing needs showing again in a file or a pipe.
+    void showLineAgain() {
+        continued = 0;
+        if (!terminal_) return;
+        const std::string text = "\r" + line_;
+        write(text.data(), text.size());
+    }
+
+    void lineEnded() { line_.clear(); }
 
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override {
@@ -283,6 +452,9 @@ protected:
     int sync() override { return 0; }  // nothing is ever held back
 
 private:
+    // A prompt is short; a line longer than this is not shown again beyond its start.
+    static constexpr std::size_t kLineKept = 1024;
+
     [[noreturn]] static void fail(int err) {
         throw IoFailure(std::string("standard output: write: ") + std::strerror(err));
     }
@@ -293,8 +465,37 @@ private:
         }
     }
 
-    void put(const char* p, std::size_t left) {
+    void put(const char* p, std::size_t n) {
         if (failedAtStart_) fail(failedAtStart_);
+        if (continued) showLineAgain();
+        keepLine(p, n);
+        write(p, n);
+    }
+
+    // Follows the current line. An escape sequence (the screen's clearing) changes the screen in
+    // a way the kept text cannot repeat: the line is kept from after it.
+    void keepLine(const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(p[i]);
+            if (escape_ == 1) {
+                escape_ = c == '[' ? 2 : 0;
+                if (escape_ == 0) line_.clear();
+            } else if (escape_ == 2) {
+                if (c >= 0x40 && c <= 0x7e) {
+                    escape_ = 0;
+                    line_.clear();
+                }
+            } else if (c == '\n') {
+                line_.clear();
+            } else if (c == 0x1b) {
+                escape_ = 1;
+            } else if (line_.size() < kLineKept) {
+                line_ += static_cast<char>(c);
+            }
+        }
+    }
+
+    void write(const char* p, std::size_t left) {
         while (left > 0) {
             const ssize_t n = ::write(STDOUT_FILENO, p, left);
             if (n > 0) {
@@ -312,7 +513,30 @@ private:
     }
 
     const int failedAtStart_;
+    const bool terminal_;
+    std::string line_;  // the current line as written, up to kLineKept bytes
+    int escape_ = 0;    // inside an escape sequence: 1 after its ESC, 2 after ESC [
 };
+
+ScreenBuf* theScreen = nullptr;  // once standard output is taken over
+
+void echoedLineEnded() {
+    if (theScreen) theScreen->lineEnded();
+}
+
+void showCurrentLineAgain() {
+    if (!continued) return;  // shown already
+    if (theScreen == nullptr) {
+        continued = 0;
+        return;
+    }
+    // In the background the wait for input goes on unseen; the continue that brings the process
+    // to the foreground shows the line.
+    if (inForeground())
+        theScreen->showLineAgain();
+    else
+        continued = 0;
+}
 
 void ignoreSignal(int sig) {
     struct sigaction sa;
@@ -339,6 +563,7 @@ std::ostream& takeOverStandardOutput() {
     ignoreSignal(SIGPIPE);
     ignoreSignal(SIGXFSZ);
     static ScreenBuf* const buf = new ScreenBuf(failedAtStart);  // never destroyed: used up to the exit
+    theScreen = buf;
     std::cout.flush();
     std::cout.rdbuf(buf);
     // The buffer's IoFailure is passed on as it is instead of only marking the stream bad.
@@ -405,6 +630,31 @@ void installInterruptHandler() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a blocked read must come back with EINTR
     ::sigaction(SIGINT, &sa, nullptr);
+}
+
+void installJobControl() {
+    if (!learnFoundMode()) return;  // standard input is no terminal: nothing to put back
+    guardExitPaths();
+    setPollWork(showCurrentLineAgain);
+    struct Handler {
+        int sig;
+        void (*handler)(int);
+        int blocked;  // held back while the handler runs
+    };
+    // A stop that comes while the continue's handler sets the mode waits until it has.
+    for (const Handler& h : {Handler{SIGTSTP, onStop, 0}, Handler{SIGCONT, onContinue, SIGTSTP}}) {
+        struct sigaction old;
+        if (::sigaction(h.sig, nullptr, &old) != 0) continue;
+        // An ignored CTRL-Z stays ignored; a handler someone else installed stays theirs.
+        if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = h.handler;
+        sigemptyset(&sa.sa_mask);
+        if (h.blocked) sigaddset(&sa.sa_mask, h.blocked);
+        sa.sa_flags = SA_RESTART;  // a stop is no reason for a write or a read to fail
+        ::sigaction(h.sig, &sa, nullptr);
+    }
 }
 
 }  // namespace vt

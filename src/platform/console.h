@@ -8,8 +8,10 @@
 // KeyModeSpan keeps the key mode over a whole stretch of key reads and the work between them, so
 // keys typed meanwhile are not echoed into the display; line reads inside it switch back.
 //
-// On a terminal, a function or cursor key's escape sequence (ESC [ ... final, ESC O x) is read
-// whole and comes back as one key, kEscapeKey, so its bytes never act as separate keys.
+// On a terminal, a function or cursor key's escape sequence (ESC [ ... final, ESC O x, the 8-bit
+// CSI 0x9b ... final) is read whole and comes back as one key, kEscapeKey, so its bytes never act
+// as separate keys; so do an ESC and the byte after it (Alt with a key), and a sequence whose
+// tail comes slowly.
 //
 // The screen is standard output through screen(): unbuffered, a write cut short by CTRL-C is
 // finished, and any other failure (a closed or full output, a reader that went away) is an
@@ -93,5 +95,11 @@ void clearScreen(std::ostream& out);
 
 // SIGINT -> vt::raiseInterrupt(), installed without SA_RESTART so a blocked read returns EINTR.
 void installInterruptHandler();
+
+// Job control on a terminal (standard input): the terminal's mode is taken as found now. CTRL-Z
+// (SIGTSTP) puts it back as found and then stops the process; a continue (SIGCONT) sets again the
+// mode the program was in (key mode or line mode) and the current line of the screen is shown
+// again, at the next wait for input or screen write. No-op without a terminal.
+void installJobControl();
 
 }  // namespace vt

@@ -80,20 +80,23 @@ private:
     FdBuf buf_;
 };
 
-// Blocks SIGINT for its lifetime, so that a pending interrupt can be checked and the wait for
-// input started without a CTRL-C slipping in between (ppoll unblocks it atomically).
-class SigintBlocked {
+// Blocks SIGINT, and the stop and continue signals, for its lifetime, so that a pending
+// interrupt or a wait's work can be checked and the wait for input started without a CTRL-C or a
+// continue slipping in between (ppoll unblocks them atomically).
+class WakeSignalsBlocked {
 public:
-    SigintBlocked() {
+    WakeSignalsBlocked() {
         sigset_t s;
         sigemptyset(&s);
         sigaddset(&s, SIGINT);
+        sigaddset(&s, SIGTSTP);
+        sigaddset(&s, SIGCONT);
         ::pthread_sigmask(SIG_BLOCK, &s, &old_);
     }
-    ~SigintBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    ~WakeSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     const sigset_t& previous() const { return old_; }
-    SigintBlocked(const SigintBlocked&) = delete;
-    SigintBlocked& operator=(const SigintBlocked&) = delete;
+    WakeSignalsBlocked(const WakeSignalsBlocked&) = delete;
+    WakeSignalsBlocked& operator=(const WakeSignalsBlocked&) = delete;
 
 private:
     sigset_t old_;
@@ -207,13 +210,15 @@ NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostr
     }
 }
 
-ssize_t waitAndRead(int fd, char* buf, std::size_t cap) {
+ssize_t waitAndRead(int fd, char* buf, std::size_t cap, const WaitWork* work) {
     for (;;) {
+        if (work && work->due()) work->run();
         ssize_t n;
         {
-            SigintBlocked blocked;
+            WakeSignalsBlocked blocked;
             // Throws when an interrupt is pending; under a hold it stays pending and we wait.
             if (interruptPending()) pollInterrupt();
+            if (work && work->due()) continue;  // it came after the check above
             struct pollfd p{fd, POLLIN, 0};
             if (::ppoll(&p, 1, nullptr, &blocked.previous()) < 0) {
                 if (errno == EINTR) continue;  // the check above polls

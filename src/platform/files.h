@@ -87,9 +87,18 @@ NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostr
 // by CTRL-C: an interrupt pending before the wait or arriving during it throws UserInterrupt,
 // never an input failure. Under an InterruptHold the interrupt stays pending and the wait goes on.
 
+// Work that a wait for input does before it starts waiting, and again whenever a signal broke
+// the wait (e.g. showing the prompt again after the process was stopped and continued). `due`
+// must be async-signal-safe to set (a flag); it is checked with SIGINT, SIGTSTP and SIGCONT
+// blocked, so a wait never starts past work that became due just before. `run` clears it.
+struct WaitWork {
+    bool (*due)();
+    void (*run)();
+};
+
 // Waits until `fd` has input (or its end) and reads up to `cap` bytes of it. Returns the count
 // read, 0 at the end of input, or -1 with errno set when the wait or the read fails.
-ssize_t waitAndRead(int fd, char* buf, std::size_t cap);
+ssize_t waitAndRead(int fd, char* buf, std::size_t cap, const WaitWork* work = nullptr);
 
 // A file opened for reading. Opening never waits (a FIFO without a writer opens at once and is
 // waited for by read), so a FIFO or a device named as a file cannot hang the program beyond

@@ -11,6 +11,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "blackbox/pty_session.h"
 #include "core/failure.h"
@@ -121,30 +124,55 @@ TEST(TerminalKeys, EndOfInputOnTheTerminalIsAnIoFailure) {
     EXPECT_TRUE(s.wait().exitedWith(0));
 }
 
-// A function key's bytes may arrive in pieces; what follows its ESC within the short wait is the
-// same key, and what comes after the wait is a key of its own.
-TEST(TerminalKeys, AnEscapeSequenceIsOneKeyEvenWhenItArrivesInPieces) {
+// How the bytes of escape keys become keys: an ESC and the byte after it are one key, whatever
+// that byte is; a control sequence (ESC [, ESC O, the 8-bit CSI) is one key to its final byte,
+// even when its bytes come in pieces or late; a lone ESC is a key of its own, and what comes
+// well after it is a key again.
+struct EscapeCase {
+    const char* name;
+    std::vector<std::pair<int, std::string>> pieces;  // milliseconds to wait, then the bytes
+    std::string keys;                                 // the key codes read, each followed by ','
+};
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class EscapeKeys : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeKeys, AreReadAsOneKeyEach) {
+    const EscapeCase c = GetParam();
     PtySession s([] {
         say("READY");
-        std::string keys;
-        for (int i = 0; i < 5; ++i) keys += std::to_string(c_getch()) + ",";
-        say("KEYS " + keys);
+        for (;;) std::cout << c_getch() << "," << std::flush;
         return 0;
     });
     ASSERT_TRUE(s.waitFor("READY\r\n"));
     ASSERT_TRUE(waitForKeyMode(s));
-    s.write("\x1b");
-    std::this_thread::sleep_for(Millis(20));
-    s.write("[6");
-    std::this_thread::sleep_for(Millis(20));
-    s.write("~");                  // PageDown: one key
-    s.write("\x1bOPa");            // F1 in the other form, then a
-    s.write("\x1b");               // a lone ESC ...
-    std::this_thread::sleep_for(Millis(400));
-    s.write("[");                  // ... and a key typed well after it
-    ASSERT_TRUE(s.waitFor("KEYS 27,27,97,27,91,")) << s.output();
-    EXPECT_TRUE(s.wait().exitedWith(0));
+    for (const auto& [wait, bytes] : c.pieces) {
+        std::this_thread::sleep_for(Millis(wait));
+        s.write(bytes);
+    }
+    EXPECT_TRUE(s.waitFor(c.keys, Millis(5000))) << s.output();
+    s.settle(Millis(300));
+    EXPECT_EQ(s.output(), "READY\r\n" + c.keys) << "nothing more may come";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeKeys,
+    ::testing::Values(
+        EscapeCase{"PageDownInPieces", {{0, "\x1b"}, {20, "[6"}, {20, "~"}, {0, "a"}}, "27,97,"},
+        EscapeCase{"SingleShiftThenAKey", {{0, "\x1bOPa"}}, "27,97,"},
+        EscapeCase{"ConsoleFunctionKey", {{0, "\x1b[[Aa"}}, "27,97,"},
+        EscapeCase{"AltDigit", {{0, "\x1b" "2a"}}, "27,97,"},
+        EscapeCase{"AltEscapeThenAFunctionKey", {{0, "\x1b\x1b[6~a"}}, "27,97,"},
+        EscapeCase{"EightBitCsi", {{0, "\x9b" "6~a"}}, "27,97,"},
+        EscapeCase{"TailAfterTheShortWait", {{0, "\x1b["}, {400, "6"}, {400, "~"}, {0, "a"}}, "27,97,"},
+        EscapeCase{"WholeTailAfterALoneEsc", {{0, "\x1b"}, {400, "[6~"}, {0, "a"}}, "27,97,"},
+        EscapeCase{"LoneEscThenAKeyWellAfter", {{0, "\x1b"}, {1400, "["}}, "27,91,"},
+        EscapeCase{"LoneEscThenAnotherKey", {{0, "\x1b"}, {400, "a"}}, "27,97,"},
+        // 0x9b inside a UTF-8 character (s with acute) is part of it, not a CSI.
+        EscapeCase{"CsiByteInsideACharacter", {{0, "\xc5\x9b" "2"}}, "197,155,50,"},
+        // A byte that cannot be in a sequence ends it and is a key of its own.
+        EscapeCase{"CutSequence", {{0, "\x1b[2\ta"}}, "27,9,97,"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Over a key-mode span the terminal stays in key mode between key reads (nothing typed meanwhile
 // is echoed); a line read inside it has the terminal's line mode, and the end of the span, also
