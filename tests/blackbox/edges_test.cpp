@@ -16,12 +16,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "blackbox/pty_session.h"
@@ -521,6 +523,28 @@ TEST_F(Edges, NoEchoDuringTheWalkAndLineModeAtItsQuestions) {
     EXPECT_EQ(modeText(s->masterFd()), kCooked);
 }
 
+// Keys typed while the first plan is searched for are not echoed into "Starting ...": the key
+// mode is in force from the first search on.
+TEST_F(Edges, NoEchoDuringTheInitialSearch) {
+    auto s = start({"-c", "-y2024", "-d5"});  // a long first search that finds nothing
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Starting ...");
+    EXPECT_TRUE(waitForMode(*s, kKeyMode)) << modeText(s->masterFd());
+    s->write("2468");
+    s->settle(Millis(500));
+    ASSERT_EQ(s->outputAfterCursor(), "") << "the search ended too soon, or the keys were echoed";
+    s->sendSigint();
+    expectShown(*s, " initial search for valid study plan aborted ...\n");
+    expectShown(*s, "enter newline when ready to continue, else abort with CTRL-C");
+    EXPECT_TRUE(waitForMode(*s, kCooked)) << modeText(s->masterFd());
+    s->sendCtrlC();
+    expectShown(*s, "\n\nStop: user interrupt\nenter newline to quit\n");
+    s->write("\r");
+    EXPECT_TRUE(s->wait().exitedWith(1));
+    EXPECT_EQ(modeText(s->masterFd()), kCooked);
+}
+
 // A signal that ends the program while the walk computes still leaves the terminal as it was.
 TEST_F(Edges, TheTerminalIsRestoredWhenASignalEndsTheWalk) {
     for (int sig : {SIGTERM, SIGHUP}) {
@@ -542,16 +566,32 @@ TEST_F(Edges, TheTerminalIsRestoredWhenASignalEndsTheWalk) {
 }
 
 // A function or cursor key is one key the walk does not know: one "eh? " for the whole sequence,
-// none of its bytes acting as a command. A lone ESC is a key of its own and does not hang.
+// none of its bytes acting as a command, however its bytes arrive. So is ESC with the byte after
+// it (Alt with a digit), and the 8-bit CSI's sequence. A lone ESC is a key of its own and does
+// not hang.
 TEST_F(Edges, FunctionAndCursorKeysAreOneUnknownKeyEach) {
     struct Key {
         const char* name;
-        const char* bytes;
+        std::vector<std::pair<int, std::string>> pieces;  // milliseconds to wait, then the bytes
     };
     const std::vector<Key> keys = {
-        {"PageDown", "\x1b[6~"}, {"Insert", "\x1b[2~"},   {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"},
-        {"F7", "\x1b[18~"},      {"F8", "\x1b[19~"},      {"F9", "\x1b[20~"},  {"F1 (SS3)", "\x1bOP"},
-        {"Up", "\x1b[A"},        {"Shift-Up", "\x1b[1;2A"}, {"F1 (console)", "\x1b[[A"},
+        {"PageDown", {{0, "\x1b[6~"}}},
+        {"Insert", {{0, "\x1b[2~"}}},
+        {"F5", {{0, "\x1b[15~"}}},
+        {"F6", {{0, "\x1b[17~"}}},
+        {"F7", {{0, "\x1b[18~"}}},
+        {"F8", {{0, "\x1b[19~"}}},
+        {"F9", {{0, "\x1b[20~"}}},
+        {"F1 (SS3)", {{0, "\x1bOP"}}},
+        {"Up", {{0, "\x1b[A"}}},
+        {"Shift-Up", {{0, "\x1b[1;2A"}}},
+        {"F1 (console)", {{0, "\x1b[[A"}}},
+        {"Alt-2", {{0, "\x1b" "2"}}},
+        {"Alt-6", {{0, "\x1b" "6"}}},
+        {"Alt-PageDown (ESC ESC)", {{0, "\x1b\x1b[6~"}}},
+        {"PageDown (8-bit CSI)", {{0, "\x9b" "6~"}}},
+        {"PageDown, its tail late", {{0, "\x1b["}, {400, "6"}, {400, "~"}}},
+        {"PageDown, all after the ESC late", {{0, "\x1b"}, {400, "[6~"}}},
     };
     auto s = start({"-c", "-y2024"});
     expectShown(*s, kChoose);
@@ -559,9 +599,12 @@ TEST_F(Edges, FunctionAndCursorKeysAreOneUnknownKeyEach) {
     expectShown(*s, "Starting ..." + kFirst);
     for (const Key& k : keys) {
         SCOPED_TRACE(k.name);
-        s->write(k.bytes);
+        for (const auto& [wait, bytes] : k.pieces) {
+            std::this_thread::sleep_for(Millis(wait));
+            s->write(bytes);
+        }
         expectShown(*s, "eh? ");
-        s->settle(Millis(150));
+        s->settle(Millis(k.pieces.size() > 1 ? 1200 : 150));
         EXPECT_EQ(s->outputAfterCursor(), "");
     }
     s->write("\x1b");
@@ -574,6 +617,170 @@ TEST_F(Edges, FunctionAndCursorKeysAreOneUnknownKeyEach) {
     std::string expected;
     for (std::size_t i = 0; i <= keys.size(); ++i) expected += "eh? ";
     EXPECT_EQ(walk, expected + "... kill ...");
+}
+
+// ---- job control -------------------------------------------------------------------------------
+
+bool sameMode(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+struct termios modeOf(int fd) {
+    struct termios t{};
+    ::tcgetattr(fd, &t);
+    return t;
+}
+
+// Where a stop comes: what brings the program there, the screen's line there (shown again after
+// the continue), the mode the program is in there, and what shows that it goes on as before.
+struct StopCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(PtySession&)> reach;
+    std::string line;
+    bool keyMode;
+    bool typedCtrlZ;  // CTRL-Z typed at the terminal; else SIGTSTP sent to the job
+    std::function<void(PtySession&)> goOn;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class JobControl : public Edges, public ::testing::WithParamInterface<StopCase> {};
+
+// CTRL-Z puts the terminal back as it was found before the program stops; the continue sets the
+// mode the program was in again and shows the current line again; the program goes on as before.
+TEST_P(JobControl, TheTerminalIsAsFoundWhileStoppedAndTheModeIsBackAfterTheContinue) {
+    const StopCase c = GetParam();
+    PtySession s(PtySession::AsJob{}, VELTRANE_BINARY, c.args, dir_.string());
+    const struct termios found = modeOf(s.masterFd());
+    c.reach(s);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForMode(s, c.keyMode ? kKeyMode : kCooked)) << modeText(s.masterFd());
+    const pid_t job = s.foregroundGroup();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (c.typedCtrlZ)
+            s.write("\x1a");
+        else
+            s.signalForeground(SIGTSTP);
+        ASSERT_TRUE(s.waitStopped(job)) << "not stopped: " << PtySession::processState(job);
+        EXPECT_TRUE(sameMode(modeOf(s.masterFd()), found)) << "stopped with the terminal in " << modeText(s.masterFd());
+        s.settle(Millis(200));
+        EXPECT_EQ(PtySession::processState(job), 'T');
+        // Nothing but the terminal's own echo of a CTRL-Z typed in its line mode.
+        EXPECT_EQ(s.outputAfterCursor(), c.typedCtrlZ && !c.keyMode ? "^Z" : "");
+        s.signalForeground(SIGCONT);
+        expectShown(s, "\r" + c.line);
+        EXPECT_TRUE(waitForMode(s, c.keyMode ? kKeyMode : kCooked)) << modeText(s.masterFd());
+        if (!c.keyMode) {
+            EXPECT_TRUE(sameMode(modeOf(s.masterFd()), found));
+        }
+    }
+    c.goOn(s);
+    if (HasFatalFailure()) return;
+    s.write("k");
+    expectShown(s, "... kill ...");
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_TRUE(sameMode(modeOf(s.masterFd()), found));
+}
+
+const std::string kSearchQuestion = "... search right (no default set yet) for (newline terminates):";
+
+void toTheWalk(PtySession& s) {
+    ASSERT_TRUE(s.waitFor(crlf(kChoose), Millis(20000))) << s.outputAfterCursor();
+    s.write("\r");
+    ASSERT_TRUE(s.waitFor(crlf("Starting ..." + kFirst), Millis(20000))) << s.outputAfterCursor();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, JobControl,
+    ::testing::Values(
+        StopCase{"AtTheWalksPrompt", {"-c", "-y2024"}, toTheWalk, "Next? ", true, true,
+                 [](PtySession& s) {
+                     s.write("6");  // acts at once, without Enter
+                     ASSERT_TRUE(s.waitFor(crlf("2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120] = #8\n[more "
+                                                "below]\n\nNext? ")))
+                         << s.outputAfterCursor();
+                 }},
+        StopCase{"DuringASearch", {"-c", "-y2024", "-d6"},
+                 [](PtySession& s) {
+                     toTheWalk(s);
+                     s.write("/");
+                     ASSERT_TRUE(s.waitFor(kSearchQuestion));
+                     ASSERT_TRUE(waitForMode(s, kCooked));  // what is typed before is no line yet
+                     s.write("PHYQ\r");
+                     ASSERT_TRUE(s.waitFor(crlf("PHYQ\nsearching right for PHYQ ... "))) << s.outputAfterCursor();
+                 },
+                 "searching right for PHYQ ... ", true, false,
+                 [](PtySession& s) {
+                     s.write("z");
+                     s.settle(Millis(300));
+                     ASSERT_EQ(s.outputAfterCursor(), "") << "the search ended too soon, or the key was echoed";
+                     s.signalForeground(SIGINT);
+                     ASSERT_TRUE(s.waitFor(crlf("search for string \"PHYQ\" interrupted ... redisplaying original ..." +
+                                                kFirst + "eh? ")))
+                         << s.outputAfterCursor();
+                 }},
+        StopCase{"AtALineQuestionOfTheWalk", {"-c", "-y2024"},
+                 [](PtySession& s) {
+                     toTheWalk(s);
+                     s.write("/");
+                     ASSERT_TRUE(s.waitFor(kSearchQuestion));
+                 },
+                 "Next? " + kSearchQuestion, false, true,
+                 [](PtySession& s) {
+                     ASSERT_TRUE(waitForMode(s, kCooked));
+                     s.write("DSCR1120\r");
+                     ASSERT_TRUE(s.waitFor(crlf("DSCR1120\nsearching right for DSCR1120 ... ")));
+                     ASSERT_TRUE(s.waitFor("[DSCR1120] = #8"));
+                     ASSERT_TRUE(s.waitFor("Next? "));
+                 }},
+        StopCase{"AtAStartUpQuestion", {"-c", "-y2024"},
+                 [](PtySession& s) { ASSERT_TRUE(s.waitFor(crlf(kChoose), Millis(20000))); }, kChoose, false, false,
+                 [](PtySession& s) {
+                     s.write("\r");
+                     ASSERT_TRUE(s.waitFor(crlf("Starting ..." + kFirst))) << s.outputAfterCursor();
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same with a shell's own job control, as a user has it: CTRL-Z at the walk's prompt, a
+// command at the shell's prompt (echoed: the terminal is as the shell needs it, also under a shell
+// that does not set it itself), fg, and the walk goes on with single keys.
+TEST_F(Edges, CtrlZAndFgUnderAShell) {
+    struct Shell {
+        const char* path;
+        std::vector<std::string> args;
+    };
+    for (const Shell& sh : {Shell{"/bin/dash", {"-i"}}, Shell{"/bin/bash", {"--norc", "--noprofile", "--noediting", "-i"}}}) {
+        SCOPED_TRACE(sh.path);
+        if (::access(sh.path, X_OK) != 0) {
+            std::cout << "no " << sh.path << ": not tried under it\n";
+            continue;
+        }
+        PtySession s(sh.path, sh.args, dir_.string(), {"PS1=$ ", "ENV=", "TERM=xterm"});
+        ASSERT_TRUE(s.waitFor("$ ")) << s.output();
+        s.write(std::string(VELTRANE_BINARY) + " -c -y2024\r");
+        toTheWalk(s);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(waitForMode(s, kKeyMode));
+        s.write("\x1a");
+        ASSERT_TRUE(s.waitFor("Stopped")) << s.outputAfterCursor();
+        ASSERT_TRUE(s.waitFor("$ ")) << s.outputAfterCursor();
+        EXPECT_TRUE(waitForMode(s, kCooked)) << modeText(s.masterFd());
+        s.write("echo typed\r");
+        expectShown(s, "echo typed\ntyped\n$ ");
+        s.write("fg\r");
+        expectShown(s, "fg\n");
+        expectShown(s, "\rNext? ");
+        EXPECT_TRUE(waitForMode(s, kKeyMode)) << modeText(s.masterFd());
+        s.write("6");
+        expectShown(s, "2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120] = #8\n[more below]\n\nNext? ");
+        s.write("k");
+        expectShown(s, "... kill ...");
+        expectShown(s, "$ ");
+        EXPECT_EQ(modeText(s.masterFd()), kCooked);
+        s.write("exit\r");
+        EXPECT_TRUE(s.wait().exitedWith(0));
+    }
 }
 
 // Screen clearing (windows mode) writes escape codes only to a terminal that understands them.

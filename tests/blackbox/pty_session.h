@@ -2,7 +2,8 @@
 // PtySession: runs a program (or, for tests of the console layer, a function in a forked child)
 // on the slave side of a pseudo-terminal of fixed size, and drives it from the master side: type
 // keys, send CTRL-C (as the 0x03 byte through the terminal, or as a real SIGINT), wait with a
-// timeout until the output shows a text, collect all output, and fetch the exit status.
+// timeout until the output shows a text, collect all output, and fetch the exit status. A
+// program can also run as a job (AsJob), so that CTRL-Z and SIGTSTP stop it for real.
 //
 // Nothing here blocks without a limit: every wait has a timeout, and a child still running when
 // the session is destroyed (or when wait() times out) is killed together with its process group.
@@ -66,24 +67,37 @@ public:
     PtySession(const std::string& path, const std::vector<std::string>& args, const std::string& workdir,
                const std::vector<std::string>& env = {}, unsigned short rows = kRows,
                unsigned short cols = kCols) {
-        std::vector<std::string> argvStore;
-        argvStore.push_back(path);
-        argvStore.insert(argvStore.end(), args.begin(), args.end());
-        start(rows, cols, [&]() -> int {
-            for (const std::string& e : env) {
-                auto eq = e.find('=');
-                if (eq != std::string::npos) ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        start(rows, cols, [&]() -> int { return run(path, args, workdir, env); });
+    }
+
+    // Starts the program as a job-control shell starts a job: in a process group of its own that
+    // has the terminal, with the session's first process (the one this session tracks) as its
+    // parent, waiting for it. A program started directly leads the session in an orphaned
+    // process group, where the system discards SIGTSTP, SIGTTIN and SIGTTOU; a job is stopped by
+    // them. The session ends when the job ends, with the job's status. Signals for the job go to
+    // the terminal's foreground group (signalForeground).
+    struct AsJob {};
+    PtySession(AsJob, const std::string& path, const std::vector<std::string>& args, const std::string& workdir,
+               const std::vector<std::string>& env = {}) {
+        start(kRows, kCols, [&]() -> int {
+            const pid_t job = ::fork();
+            if (job < 0) return 125;
+            if (job == 0) {
+                ::setpgid(0, 0);
+                ::signal(SIGTTOU, SIG_IGN);  // taking the terminal from the background
+                ::tcsetpgrp(STDIN_FILENO, ::getpid());
+                ::signal(SIGTTOU, SIG_DFL);
+                ::_exit(run(path, args, workdir, env));
             }
-            if (!workdir.empty() && ::chdir(workdir.c_str()) != 0) {
-                std::fprintf(stderr, "pty_session: cannot enter %s: %s\n", workdir.c_str(), std::strerror(errno));
-                return 126;
+            ::setpgid(job, job);  // both sides, as a shell does: neither may find the other late
+            ::tcsetpgrp(STDIN_FILENO, job);
+            int st = 0;
+            while (::waitpid(job, &st, 0) < 0 && errno == EINTR) {
             }
-            std::vector<char*> argv;
-            for (std::string& a : argvStore) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
-            std::fprintf(stderr, "pty_session: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
-            return 127;
+            if (WIFEXITED(st)) return WEXITSTATUS(st);
+            ::signal(WTERMSIG(st), SIG_DFL);
+            ::kill(::getpid(), WTERMSIG(st));
+            return 128 + WTERMSIG(st);
         });
     }
 
@@ -143,6 +157,33 @@ public:
     // A real SIGINT to the child process.
     void sendSigint() { sendSignal(SIGINT); }
     void sendSignal(int sig) { ::kill(pid_, sig); }
+    // The process group that has the terminal (a job's process group is its process's id).
+    pid_t foregroundGroup() const { return ::tcgetpgrp(master_); }
+    // A signal to the terminal's foreground group, as the terminal sends CTRL-C or CTRL-Z.
+    void signalForeground(int sig) {
+        const pid_t g = foregroundGroup();
+        if (g > 0) ::kill(-g, sig);
+    }
+    // The state letter of a process (as in /proc: 'T' stopped, 'S' sleeping, 'R' running, 'Z' a
+    // zombie); 0 when there is no such process.
+    static char processState(pid_t pid) {
+        FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (!f) return 0;
+        char line[512];
+        const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        line[n] = '\0';
+        const char* close = std::strrchr(line, ')');
+        return close && close[1] == ' ' ? close[2] : 0;
+    }
+    // Waits until the process is stopped (true) or the time is up.
+    bool waitStopped(pid_t pid, Millis timeout = kDefaultTimeout) {
+        for (auto deadline = Clock::now() + timeout; Clock::now() < deadline;) {
+            if (processState(pid) == 'T') return true;
+            pump(Millis(5));
+        }
+        return false;
+    }
 
     // Waits until the output after the cursor contains text; on success the cursor moves past
     // it, so that successive waits match successive occurrences.
@@ -211,6 +252,27 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // In a child: the environment, the folder and the program; the status when it cannot run.
+    static int run(const std::string& path, const std::vector<std::string>& args, const std::string& workdir,
+                   const std::vector<std::string>& env) {
+        for (const std::string& e : env) {
+            auto eq = e.find('=');
+            if (eq != std::string::npos) ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        if (!workdir.empty() && ::chdir(workdir.c_str()) != 0) {
+            std::fprintf(stderr, "pty_session: cannot enter %s: %s\n", workdir.c_str(), std::strerror(errno));
+            return 126;
+        }
+        std::vector<std::string> store{path};
+        store.insert(store.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : store) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        std::fprintf(stderr, "pty_session: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+        return 127;
+    }
 
     template <class Child>
     void start(unsigned short rows, unsigned short cols, Child&& child) {

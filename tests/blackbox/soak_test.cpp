@@ -1,8 +1,11 @@
 // A seeded random walk through the whole program on a terminal, as a hostile or clumsy user would
 // drive it: command keys and stray bytes (UTF-8, escape sequences, NUL, CTRL-C typed), odd answers
-// at the questions, SIGINT at random moments, ending with k or the end of input. Whatever happens,
-// the program must not crash or trip a sanitizer, must not hang, must end with status 0 or 1, must
-// leave the terminal as it found it, and must leave every file that existed before as it was.
+// at the questions, SIGINT at random moments, CTRL-Z and a continue at random moments, ending with
+// k or the end of input. Whatever happens, the program must not crash or trip a sanitizer, must
+// not hang, must end with status 0 or 1, must leave the terminal as it found it (also while it is
+// stopped), must be back in its key mode with its prompt shown again when continued at the walk's
+// prompt, and must leave every file that existed before as it was. The program runs as a job of
+// its own (as under a shell), so that CTRL-Z stops it for real.
 //
 // The suite runs a short walk with a fixed seed. Longer walks are set through the environment:
 //   VELTRANE_SOAK_SEED       the seed (default 20240611); every failure names it with the sequence
@@ -13,9 +16,11 @@
 //   VELTRANE_SOAK_PATIENCE   seconds a single step may compute before the user gives up with
 //                            CTRL-C (default 2; a sanitizer build wants more)
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "blackbox/pty_session.h"
@@ -68,6 +74,17 @@ std::string escaped(const std::string& bytes) {
 bool endsWith(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
+
+struct termios modeOf(int fd) {
+    struct termios t{};
+    ::tcgetattr(fd, &t);
+    return t;
+}
+bool sameMode(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+bool keyMode(const struct termios& t) { return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO); }
 
 // ---- the scratch folder and what must survive in it -------------------------------------------
 
@@ -143,6 +160,8 @@ const std::vector<std::string> kStrayBytes = {
     "\x1b[20~",  // F9
     "\x1bOP",    // F1
     "\x1b[A",    // cursor up
+    "\x1b" "2",  // Alt-2
+    "\x9b" "6~",  // PageDown with the 8-bit CSI
     "\x1b",
     "\x03",  // CTRL-C typed: the terminal sends SIGINT
     "\x04",  // CTRL-D
@@ -203,7 +222,7 @@ const std::vector<std::string> kAnswers = {
 // ---- one sequence -----------------------------------------------------------------------------
 
 struct Figures {
-    std::uint64_t sequences = 0, actions = 0, bytes = 0, sigints = 0;
+    std::uint64_t sequences = 0, actions = 0, bytes = 0, sigints = 0, stops = 0, promptStops = 0;
     std::map<std::string, int> endings;
 };
 
@@ -218,10 +237,12 @@ public:
         for (const auto& a : args) argText += " " + a;
         log_ = "veltrane" + argText + "\n";
         // A sanitizer's own exit code must not pass for the program's 1.
-        PtySession s(VELTRANE_BINARY, args, dir.string(),
+        PtySession s(PtySession::AsJob{}, VELTRANE_BINARY, args, dir.string(),
                      {"ASAN_OPTIONS=exitcode=86:detect_leaks=1", "UBSAN_OPTIONS=exitcode=87:print_stacktrace=1",
                       "TERM=xterm"});
         s_ = &s;
+        found_ = modeOf(s.masterFd());
+        problems_.clear();
         quiet();
         const int steps = 4 + static_cast<int>(pick(36));
         for (int i = 0; i < steps && s.running(); ++i) {
@@ -232,7 +253,7 @@ public:
         const bool ended = end(fig);
         auto st = s.wait(ended ? Millis(2000) : Millis(100));
         ++fig.sequences;
-        std::string problem;
+        std::string problem = problems_;
         const std::string& out = s.output();
         for (const char* word : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
             if (out.find(word) != std::string::npos) problem += std::string("sanitizer report (") + word + ")\n";
@@ -241,10 +262,8 @@ public:
             problem += "hang: still running after the user's k, end of input, newline and CTRL-C\n";
         } else if (!(st.exitedWith(0) || st.exitedWith(1) || (stopShown && st.exitedWith(252)))) {
             problem += "ended with " + st.describe() + "\n";
-        } else {
-            struct termios t;
-            if (::tcgetattr(s.masterFd(), &t) == 0 && !((t.c_lflag & ICANON) && (t.c_lflag & ECHO)))
-                problem += "the terminal was left without line mode or echo\n";
+        } else if (!sameMode(modeOf(s.masterFd()), found_)) {
+            problem += "the terminal was left in another mode than it was found\n";
         }
         fig.endings[st.describe()]++;
         if (std::getenv("VELTRANE_SOAK_DEBUG")) {
@@ -282,7 +301,59 @@ private:
     void sigint(Figures& fig) {
         log_ += stamp() + "  SIGINT\n";
         ++fig.sigints;
-        s_->sendSigint();
+        s_->signalForeground(SIGINT);
+    }
+
+    // CTRL-Z (typed, or SIGTSTP to the job), a pause, and the continue. While stopped the terminal
+    // must be as found; continued at the walk's prompt (when the user waited for it first), the
+    // key mode must be back, the prompt's line shown again, and a key must act without Enter.
+    void ctrlZ(Figures& fig) {
+        ++fig.stops;
+        bool rested = false;
+        if (chance(0.5)) {
+            quiet();
+            rested = !busy_;
+        }
+        const bool atPrompt = rested && atKeyQuestion();
+        const std::string out = s_->output();
+        const std::string line = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+        const pid_t job = s_->foregroundGroup();
+        if (chance(0.5)) {
+            log_ += stamp() + "  CTRL-Z\n";
+            try {
+                s_->write("\x1a", Millis(3000));
+            } catch (const std::exception&) {
+            }
+        } else {
+            log_ += stamp() + "  SIGTSTP\n";
+            s_->signalForeground(SIGTSTP);
+        }
+        const bool stopped = s_->waitStopped(job, patience_ + Millis(3000));
+        if (stopped && !sameMode(modeOf(s_->masterFd()), found_))
+            problems_ += "stopped with the terminal not as it was found\n";
+        const char state = PtySession::processState(job);
+        if (!stopped && s_->running() && state != 0 && state != 'Z')
+            problems_ += "CTRL-Z did not stop the program\n";
+        s_->settle(Millis(pick(200)));
+        log_ += stamp() + "  SIGCONT\n";
+        s_->signalForeground(SIGCONT);
+        if (!stopped || !atPrompt) return;
+        ++fig.promptStops;
+        const std::string again = "\r" + line;
+        bool back = false;
+        for (auto deadline = Clock::now() + patience_; !back && Clock::now() < deadline && s_->running();) {
+            s_->settle(Millis(10));
+            back = keyMode(modeOf(s_->masterFd())) && endsWith(s_->output(), again);
+        }
+        if (!back) {
+            problems_ += "continued at the walk's prompt without its key mode or its prompt shown again\n";
+            return;
+        }
+        const std::size_t before = s_->output().size();
+        type("5", fig);
+        for (auto deadline = Clock::now() + patience_; Clock::now() < deadline && s_->output().size() == before;)
+            s_->settle(Millis(10));
+        if (s_->output().size() == before) problems_ += "a key did not act after the continue\n";
     }
 
     // Where the program stands, as far as its last output shows: at the walk's key question, or
@@ -325,6 +396,7 @@ private:
             if (chance(0.8)) return sigint(fig);
         }
         if (chance(0.06)) return sigint(fig);
+        if (chance(0.05)) return ctrlZ(fig);
         if (atKeyQuestion()) {
             const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
             if (r < 0.8) {
@@ -386,6 +458,8 @@ private:
     PtySession* s_ = nullptr;
     std::string log_;
     bool busy_ = false;
+    struct termios found_{};  // the terminal's mode before the program started
+    std::string problems_;    // found during the sequence
 };
 
 TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
@@ -430,7 +504,9 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     }
     const auto took = std::chrono::duration_cast<Millis>(Clock::now() - start);
     std::cout << "soak seed " << seed << ": " << fig.sequences << " sequences, " << fig.actions << " actions, "
-              << fig.bytes << " bytes typed, " << fig.sigints << " SIGINTs, " << took.count() << " ms; endings:";
+              << fig.bytes << " bytes typed, " << fig.sigints << " SIGINTs, " << fig.stops << " stops (" << fig.promptStops
+              << " at the walk's prompt), " << took.count()
+              << " ms; endings:";
     for (const auto& [how, n] : fig.endings) std::cout << " " << how << " x" << n;
     std::cout << "\n" << std::flush;
 }
