@@ -58,7 +58,7 @@ struct termios foundMode;                    // as found; never changed once kno
 struct termios keyModeSettings;              // the key mode made from foundMode
 volatile std::sig_atomic_t foundKnown = 0;   // the two above are set
 volatile std::sig_atomic_t keyModeActive = 0;  // the program wants the key mode in force
-volatile std::sig_atomic_t continued = 0;    // continued after a stop: the current line is due again
+volatile std::sig_atomic_t lineDue = 0;      // continued: the screen's current line is to be shown again
 
 // Key mode: no line editing, no echo, one byte is enough; ISIG stays on so CTRL-C still raises
 // SIGINT (and CTRL-Z SIGTSTP).
@@ -77,9 +77,17 @@ bool learnFoundMode() noexcept {
     return true;
 }
 
+// Sets the terminal's mode. A process in the background is stopped by this until it is brought
+// back (SIGTTOU), and then the continue's handler may break it: it is done again.
+bool setMode(const struct termios& mode) noexcept {
+    while (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 // The mode the program is in: the key mode or the mode as found.
 void applyWantedMode() noexcept {
-    if (foundKnown) ::tcsetattr(STDIN_FILENO, TCSANOW, keyModeActive ? &keyModeSettings : &foundMode);
+    if (foundKnown) setMode(keyModeActive ? keyModeSettings : foundMode);
 }
 
 // The flag is changed before the terminal, so that a stop between the two cannot leave the
@@ -88,7 +96,7 @@ void restoreSavedMode() noexcept {
     if (keyModeActive) {
         keyModeActive = 0;
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
+        setMode(foundMode);
     }
 }
 
@@ -134,7 +142,7 @@ bool enterKeyMode() {
     guardExitPaths();
     keyModeActive = 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &keyModeSettings) != 0) keyModeActive = 0;
+    if (!setMode(keyModeSettings)) keyModeActive = 0;
     return keyModeActive != 0;
 }
 
@@ -142,9 +150,11 @@ bool enterKeyMode() {
 //
 // CTRL-Z (SIGTSTP) puts the terminal back as found and then stops the process for real; the
 // continue (SIGCONT, whoever stopped the process) sets the mode the program was in again and
-// marks the current line as due to be shown again, which the next wait for input or the next
-// screen write does (nothing is printed in a handler). A process in the background leaves the
-// terminal alone: its mode is set when a continue finds it in the foreground again.
+// marks the current line as due to be shown again, which the next poll of a computation, screen
+// write or wait for input does (nothing is printed in a handler). Continued in the background
+// (bg), the process is stopped again by setting the mode (SIGTTOU) until the shell brings it back
+// to the foreground, with a continue: a program driven by single keys does not run on without
+// its terminal (a shell's fg of a job that runs would send no continue to set the mode again).
 
 // True unless another process group has the terminal (a terminal that is not the controlling
 // one has no foreground to lose).
@@ -155,19 +165,24 @@ bool inForeground() noexcept {
 
 volatile std::sig_atomic_t stopping = 0;  // the stop handler is between its restore and its end
 
+// In a handler, once continued.
+void afterContinue() noexcept {
+    applyWantedMode();
+    lineDue = 1;
+    requestPollWork();  // a computation shows the line at its next poll
+}
+
 extern "C" void onContinue(int) {
     const int savedErrno = errno;
-    // Inside a stop the stop handler sets the mode itself once it is safe from a second stop.
-    if (!stopping && inForeground()) applyWantedMode();
-    continued = 1;
-    requestPollWork();  // a computation shows the line at its next poll
+    // Inside a stop the stop handler does this itself once it is safe from a second stop.
+    if (!stopping) afterContinue();
     errno = savedErrno;
 }
 
 extern "C" void onStop(int sig) {
     const int savedErrno = errno;
     stopping = 1;
-    if (foundKnown && inForeground()) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
+    if (foundKnown && inForeground()) setMode(foundMode);
     struct sigaction dfl, ours;
     std::memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
@@ -184,9 +199,7 @@ extern "C" void onStop(int sig) {
     ::sigprocmask(SIG_BLOCK, &only, nullptr);
     ::sigaction(sig, &ours, nullptr);
     stopping = 0;
-    if (inForeground()) applyWantedMode();
-    continued = 1;
-    requestPollWork();
+    afterContinue();
     errno = savedErrno;
 }
 
@@ -236,11 +249,12 @@ constexpr int kSequenceMaxBytes = 32;
 // The 8-bit control sequence introducer: the same as ESC [.
 constexpr unsigned char kCsi = 0x9b;
 
-bool continuedDue() { return continued != 0; }
+bool continuedDue() { return lineDue != 0; }
+void settleBeforeInput();
 void showCurrentLineAgain();
 // A line typed at the terminal was echoed with its newline: the screen's line starts anew.
 void echoedLineEnded();
-const WaitWork kAfterContinue{continuedDue, showCurrentLineAgain};
+const WaitWork kAfterContinue{continuedDue, settleBeforeInput};
 
 // Standard input through read(2) into a buffer of its own, shared by key and line reads.
 class StdInput final : public Input {
@@ -429,8 +443,7 @@ public:
     // After a continue: the current line again from its start, where the shell's messages may
     // stand. Only on a terminal: nothing needs showing again in a file or a pipe.
     void showLineAgain() {
-        continued = 0;
-        if (!terminal_) return;
+        if (!terminal_ || line_.empty()) return;
         const std::string text = "\r" + line_;
         write(text.data(), text.size());
     }
@@ -467,7 +480,7 @@ private:
 
     void put(const char* p, std::size_t n) {
         if (failedAtStart_) fail(failedAtStart_);
-        if (continued) showLineAgain();
+        if (lineDue) showCurrentLineAgain();
         keepLine(p, n);
         write(p, n);
     }
@@ -525,17 +538,14 @@ void echoedLineEnded() {
 }
 
 void showCurrentLineAgain() {
-    if (!continued) return;  // shown already
-    if (theScreen == nullptr) {
-        continued = 0;
-        return;
-    }
-    // In the background the wait for input goes on unseen; the continue that brings the process
-    // to the foreground shows the line.
-    if (inForeground())
-        theScreen->showLineAgain();
-    else
-        continued = 0;
+    if (!lineDue || !inForeground()) return;  // in the background: at the next wait for input
+    lineDue = 0;
+    if (theScreen) theScreen->showLineAgain();
+}
+
+void settleBeforeInput() {
+    if (!inForeground()) lineDue = 0;  // the terminal is not ours (SIGTTOU ignored): not shown
+    showCurrentLineAgain();
 }
 
 void ignoreSignal(int sig) {
@@ -652,7 +662,9 @@ void installJobControl() {
         sa.sa_handler = h.handler;
         sigemptyset(&sa.sa_mask);
         if (h.blocked) sigaddset(&sa.sa_mask, h.blocked);
-        sa.sa_flags = SA_RESTART;  // a stop is no reason for a write or a read to fail
+        // No SA_RESTART: a read that waits is broken by the continue, so that the wait for input
+        // shows the line again (every wait already takes EINTR, as CTRL-C breaks it too).
+        sa.sa_flags = 0;
         ::sigaction(h.sig, &sa, nullptr);
     }
 }

@@ -224,8 +224,11 @@ ssize_t waitAndRead(int fd, char* buf, std::size_t cap, const WaitWork* work) {
                 if (errno == EINTR) continue;  // the check above polls
                 return -1;
             }
-            n = ::read(fd, buf, cap);
         }
+        // With the signals open: the input announced may be gone when the read comes (a terminal
+        // shared with a shell, a process in the background stopped by its read until it is
+        // brought back), and the read then waits; CTRL-C or a continue must still break it.
+        n = ::read(fd, buf, cap);
         if (n >= 0) return n;
         if (errno == EINTR) {
             pollInterrupt();

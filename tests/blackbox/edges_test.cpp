@@ -774,6 +774,21 @@ TEST_F(Edges, CtrlZAndFgUnderAShell) {
         EXPECT_TRUE(waitForMode(s, kKeyMode)) << modeText(s.masterFd());
         s.write("6");
         expectShown(s, "2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120] = #8\n[more below]\n\nNext? ");
+        // Sent on in the background it stops again at once for its terminal, and fg brings it back.
+        s.write("\x1a");
+        ASSERT_TRUE(s.waitFor("Stopped")) << s.outputAfterCursor();
+        ASSERT_TRUE(s.waitFor("$ ")) << s.outputAfterCursor();
+        s.write("bg\r");
+        expectShown(s, "bg\n");
+        ASSERT_TRUE(s.waitFor("$ ")) << s.outputAfterCursor();
+        s.settle(Millis(300));
+        EXPECT_TRUE(waitForMode(s, kCooked)) << modeText(s.masterFd());
+        s.write("fg\r");
+        expectShown(s, "fg\n");
+        expectShown(s, "\rNext? ");
+        EXPECT_TRUE(waitForMode(s, kKeyMode)) << modeText(s.masterFd());
+        s.write("4");
+        expectShown(s, kFirst);
         s.write("k");
         expectShown(s, "... kill ...");
         expectShown(s, "$ ");
