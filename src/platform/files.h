@@ -89,8 +89,9 @@ NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostr
 
 // Work that a wait for input does before it starts waiting, and again whenever a signal broke
 // the wait (e.g. showing the prompt again after the process was stopped and continued). `due`
-// must be async-signal-safe to set (a flag); it is checked with SIGINT, SIGTSTP and SIGCONT
-// blocked, so a wait never starts past work that became due just before. `run` clears it.
+// reads a flag that a handler of SIGINT, SIGTSTP or SIGCONT sets; it is checked with those
+// blocked, so that a wait never starts past work that became due just before. `run` does the
+// work and clears the flag.
 struct WaitWork {
     bool (*due)();
     void (*run)();
