@@ -99,6 +99,12 @@ public:
             ::kill(::getpid(), WTERMSIG(st));
             return 128 + WTERMSIG(st);
         });
+        // Signals for the job must not reach the parent: the job has the terminal first.
+        for (auto deadline = Clock::now() + kDefaultTimeout; Clock::now() < deadline;) {
+            const pid_t g = foregroundGroup();
+            if (g > 0 && g != pid_) break;
+            pump(Millis(1));
+        }
     }
 
     // Runs body in a forked child whose standard input, output and error are the terminal. Its

@@ -243,6 +243,10 @@ public:
         s_ = &s;
         found_ = modeOf(s.masterFd());
         problems_.clear();
+        // A user sees the program start before acting (a slow start, e.g. under the sanitizers,
+        // must not meet a CTRL-C before the program can take one).
+        for (auto until = Clock::now() + Millis(30000); s.output().empty() && s.running() && Clock::now() < until;)
+            s.settle(Millis(10));
         quiet();
         const int steps = 4 + static_cast<int>(pick(36));
         for (int i = 0; i < steps && s.running(); ++i) {
