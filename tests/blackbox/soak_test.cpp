@@ -314,7 +314,7 @@ private:
     void ctrlZ(Figures& fig) {
         ++fig.stops;
         bool rested = false;
-        if (chance(0.5)) {
+        if (chance(atKeyQuestion() ? 0.8 : 0.3)) {  // the user waits for the program first
             quiet();
             rested = !busy_;
         }
@@ -400,7 +400,7 @@ private:
             if (chance(0.8)) return sigint(fig);
         }
         if (chance(0.06)) return sigint(fig);
-        if (chance(0.05)) return ctrlZ(fig);
+        if (chance(atKeyQuestion() ? 0.1 : 0.04)) return ctrlZ(fig);  // mostly where the walk waits
         if (atKeyQuestion()) {
             const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
             if (r < 0.8) {
