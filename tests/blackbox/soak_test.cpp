@@ -319,8 +319,11 @@ private:
             rested = !busy_;
         }
         const bool atPrompt = rested && atKeyQuestion();
+        // The line as it stands: after the last newline, and after the carriage return of an
+        // earlier showing again (which wrote the whole line anew).
         const std::string out = s_->output();
-        const std::string line = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+        const std::size_t from = out.find_last_of("\r\n");
+        const std::string line = out.substr(from == std::string::npos ? 0 : from + 1);
         const pid_t job = s_->foregroundGroup();
         if (chance(0.5)) {
             log_ += stamp() + "  CTRL-Z\n";
