@@ -318,12 +318,15 @@ private:
             quiet();
             rested = !busy_;
         }
-        const bool atPrompt = rested && atKeyQuestion();
-        // The line as it stands: after the last newline, and after the carriage return of an
-        // earlier showing again (which wrote the whole line anew).
+        bool atPrompt = rested && atKeyQuestion();
+        // The line as it stands: after the last newline, the carriage return of an earlier
+        // showing again (which wrote the whole line anew) and the last clearing of the screen.
         const std::string out = s_->output();
-        const std::size_t from = out.find_last_of("\r\n");
-        const std::string line = out.substr(from == std::string::npos ? 0 : from + 1);
+        std::size_t from = out.find_last_of("\r\n");
+        from = from == std::string::npos ? 0 : from + 1;
+        if (const std::size_t home = out.rfind("\x1b[H"); home != std::string::npos && home + 3 > from) from = home + 3;
+        const std::string line = out.substr(from);
+        if (line.size() > 1000) atPrompt = false;  // a line that long is shown again only in part
         const pid_t job = s_->foregroundGroup();
         if (chance(0.5)) {
             log_ += stamp() + "  CTRL-Z\n";
