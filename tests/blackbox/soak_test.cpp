@@ -346,6 +346,7 @@ private:
             problems_ += "CTRL-Z did not stop the program\n";
         s_->settle(Millis(pick(200)));
         log_ += stamp() + "  SIGCONT\n";
+        const std::size_t shown = s_->output().size();
         s_->signalForeground(SIGCONT);
         if (!stopped || !atPrompt) return;
         ++fig.promptStops;
@@ -353,7 +354,8 @@ private:
         bool back = false;
         for (auto deadline = Clock::now() + patience_; !back && Clock::now() < deadline && s_->running();) {
             s_->settle(Millis(10));
-            back = keyMode(modeOf(s_->masterFd())) && endsWith(s_->output(), again);
+            // Shown again; the answer to a key taken meanwhile (an ESC waiting for its tail) may follow.
+            back = keyMode(modeOf(s_->masterFd())) && s_->output().find(again, shown) != std::string::npos;
         }
         if (!back) {
             problems_ += "continued at the walk's prompt without its key mode or its prompt shown again\n";
