@@ -98,8 +98,9 @@ void installInterruptHandler();
 
 // Job control on a terminal (standard input): the terminal's mode is taken as found now. CTRL-Z
 // (SIGTSTP) puts it back as found and then stops the process; a continue (SIGCONT) sets again the
-// mode the program was in (key mode or line mode) and the current line of the screen is shown
-// again, at the next wait for input or screen write. No-op without a terminal.
+// mode the program was in (key mode or line mode), which in the background stops the process
+// again (SIGTTOU) until it is brought back, and the current line of the screen is shown again at
+// the next poll of a computation, screen write or wait for input. No-op without a terminal.
 void installJobControl();
 
 }  // namespace vt
