@@ -344,13 +344,14 @@ struct PrintCase {
     std::string script;        // written as done.dds when not empty
     std::string choice;        // the answer to the configuration question
     std::string keysBeforeF;   // moves to the node to print
+    std::string recordStart;   // how the print's last record begins in the file
 };
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintFlush : public Edges, public ::testing::WithParamInterface<PrintCase> {
 protected:
     // Runs to the node, prints it and answers the file question. The file may grow to `limit`
-    // bytes (0: no limit). Returns the session after the print's outcome is shown.
+    // bytes (0: no limit). Returns the session once `until` is shown after the answer.
     std::unique_ptr<PtySession> printWithLimit(const PrintCase& c, rlim_t limit, const std::string& until) {
         std::vector<std::string> store{VELTRANE_BINARY};
         store.insert(store.end(), c.args.begin(), c.args.end());
@@ -378,47 +379,69 @@ protected:
             s->write("f");
             expectShown(*s, kPrintQuestion);
             s->write("\r");
-            expectShown(*s, "printing plan to veltrane.txt ...");
             expectShown(*s, until);
         }();
         return s;
     }
 };
 
+// The file without its second line (the header's time stamp).
+std::string withoutTimeStamp(const std::string& file) {
+    const std::size_t first = file.find('\n');
+    const std::size_t second = first == std::string::npos ? first : file.find('\n', first + 1);
+    return second == std::string::npos ? file : file.substr(0, first + 1) + file.substr(second + 1);
+}
+
 // "... done" means the record is in the file: a record whose last flush fails shows the stop
-// instead, and the stop's question is asked with the terminal back in its line mode.
+// instead, and the stop's question is asked with the terminal back in its line mode. The file
+// keeps only whole records: the plan cut short is taken out again.
 TEST_P(PrintFlush, DoneOnlyAfterTheRecordReachedTheFile) {
     const PrintCase c = GetParam();
     if (!c.script.empty()) writeScript("done.dds", c.script);
-    std::uintmax_t whole = 0;
+    std::string whole;
     {
         auto s = printWithLimit(c, 0, "... done");
         if (HasFatalFailure()) return;
-        whole = std::filesystem::file_size(dir_ / "veltrane.txt");
+        whole = readFile(dir_ / "veltrane.txt");
         s->write("k");
         EXPECT_TRUE(s->wait().exitedWith(0));
     }
     std::filesystem::remove(dir_ / "veltrane.txt");
     // All but the last few bytes fit (the header's time stamp varies in length by a few digits;
     // the record after the header's flush is longer than this).
-    const std::uintmax_t limit = whole - 20;
+    const std::uintmax_t limit = whole.size() - 20;
     auto s = printWithLimit(c, limit, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
     if (HasFatalFailure()) return;
     const std::string out = s->output();
     const std::string printing = "printing plan to veltrane.txt ...";
+    ASSERT_NE(out.rfind(printing), std::string::npos) << out;
     EXPECT_EQ(out.find("done", out.rfind(printing)), std::string::npos) << out.substr(out.rfind(printing));
     EXPECT_TRUE(waitForMode(*s, kCooked)) << modeText(s->masterFd());
     s->write("\r");
     ExitStatus st = s->wait();
     EXPECT_TRUE(st.exitedWith(1)) << st.describe();
-    EXPECT_EQ(std::filesystem::file_size(dir_ / "veltrane.txt"), limit);
+    const std::string kept = withoutTimeStamp(whole);
+    ASSERT_NE(kept.rfind(c.recordStart), std::string::npos);
+    EXPECT_EQ(withoutTimeStamp(readFile(dir_ / "veltrane.txt")), kept.substr(0, kept.rfind(c.recordStart)));
+}
+
+// A print that cannot write even the file's header leaves no file behind: the stop, no "done".
+TEST_P(PrintFlush, AFileWithoutItsHeaderIsRemoved) {
+    const PrintCase c = GetParam();
+    if (!c.script.empty()) writeScript("done.dds", c.script);
+    auto s = printWithLimit(c, 100, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(s->output().find("printing plan to"), std::string::npos) << "the header is written first";
+    s->write("\r");
+    EXPECT_TRUE(s->wait().exitedWith(1));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "veltrane.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, PrintFlush,
-    ::testing::Values(PrintCase{"TermNode", {"-c", "-y2024"}, "", "", ""},
-                      PrintCase{"FinalTermNode", {"-c", "-y2024"}, "", "", "22222"},
-                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", ""}),
+    ::testing::Values(PrintCase{"TermNode", {"-c", "-y2024"}, "", "", "", "-----\nPlan:"},
+                      PrintCase{"FinalTermNode", {"-c", "-y2024"}, "", "", "22222", "-----\nPlan:"},
+                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", "", "\nComplete: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Debug browsing shows plans that were never validated; their set lines carry a member list with
