@@ -179,7 +179,13 @@ std::optional<std::string> unusableForAnyNumber(const std::string& name) {
         return shown(name) + ": a file name cannot hold a NUL byte (CTRL-@)";
     const std::size_t slash = name.rfind('/');
     const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return name + ": " + std::strerror(EISDIR);
+    if (last.empty() || last == "." || last == "..") {
+        // A folder's name; but one whose folder part is a plain file ("notes.txt/") is not even
+        // that, and the system says so.
+        struct stat st;
+        const int reason = ::stat(name.c_str(), &st) != 0 && errno == ENOTDIR ? ENOTDIR : EISDIR;
+        return name + ": " + std::strerror(reason);
+    }
     return std::nullopt;
 }
 

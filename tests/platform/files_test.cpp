@@ -176,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ends in slash", "{d}/dir/", "{d}/dir/: Is a directory", "{d}/dir/: Is a directory"},
         NameCase{"dot", "{d}/.", "{d}/.: Is a directory", "{d}/.: Is a directory"},
         NameCase{"dot-dot", "{d}/dir/..", "{d}/dir/..: Is a directory", "{d}/dir/..: Is a directory"},
+        // A plain file's name with a slash names no folder: the true reason.
+        NameCase{"file with slash", "{d}/file.txt/", "{d}/file.txt/: Not a directory", "{d}/file.txt/: Not a directory"},
+        NameCase{"file with slash dot", "{d}/file.txt/.", "{d}/file.txt/.: Not a directory",
+                 "{d}/file.txt/.: Not a directory"},
         NameCase{"missing folder with slash", "{d}/missing/", "{d}/missing/: Is a directory", "{d}/missing/: Is a directory"},
         // A typed name that is a folder is refused; the default numbers past one.
         NameCase{"existing folder", "{d}/dir", "{d}/dir: Is a directory", "={d}/dir(1)"},
