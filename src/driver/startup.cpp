@@ -83,8 +83,7 @@ int exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDe
 
     const CmdLine cmdline = getopts(args);
     if (cmdline.has(Options::PowerUser)) {
-        out << "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C" << std::flush;
-        getLine(env.in);
+        askLine(out, "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C", env.in);
     }
     // The whole command line is settled (and a malformed one has stopped the run) before the
     // start-up goes on.

@@ -220,9 +220,7 @@ NewFile createUniqueFile(const std::string& name) {
 
 NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostream& out, Input& in) {
     for (;;) {
-        out << lead << uniqfname(wanted) << ": enter new name; or newline to retain)? ";
-        out.flush();
-        const std::string answer = getLine(in);
+        const std::string answer = askLine(out, lead + uniqfname(wanted) + ": enter new name; or newline to retain)? ", in);
         try {
             // The default is made unique again as the file is created, so a file that appeared
             // while the question waited moves it on to the next number instead of being replaced.
