@@ -69,6 +69,16 @@ bool endsWith(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// True when the output shows a stop without its reason: "Stop: " followed by the line's end, or
+// by nothing at all.
+bool stopWithoutReason(const std::string& out) {
+    for (std::size_t at = out.find("Stop: "); at != std::string::npos; at = out.find("Stop: ", at + 1)) {
+        const std::size_t reason = at + 6;
+        if (reason == out.size() || out[reason] == '\r' || out[reason] == '\n') return true;
+    }
+    return false;
+}
+
 // ---- the scratch folder and what must survive in it -------------------------------------------
 
 const std::string kScript =
@@ -237,6 +247,7 @@ public:
         for (const char* word : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
             if (out.find(word) != std::string::npos) problem += std::string("sanitizer report (") + word + ")\n";
         const bool stopShown = out.find("enter newline to quit") != std::string::npos;
+        if (stopWithoutReason(out)) problem += "a stop without a reason\n";
         if (st.timedOut) {
             problem += "hang: still running after the user's k, end of input, newline and CTRL-C\n";
         } else if (!(st.exitedWith(0) || st.exitedWith(1) || (stopShown && st.exitedWith(252)))) {
