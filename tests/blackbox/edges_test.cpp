@@ -81,12 +81,13 @@ const std::string kWholePlanScript =
 
 enum class Screen { Pipe, Closed, DevFull, ReaderGone };
 
-// A child whose standard input is a pipe from the test, standard error a pipe to it, and standard
-// output as chosen. Nothing waits without a limit; a child still running at the end is killed.
+// A child whose standard input is a pipe from the test (or the file inputFrom), standard error a
+// pipe to it, and standard output as chosen. Nothing waits without a limit; a child still running
+// at the end is killed.
 class PipedRun {
 public:
     PipedRun(const std::vector<std::string>& args, const std::filesystem::path& dir, Screen screen,
-             bool sigpipeIgnored = false) {
+             bool sigpipeIgnored = false, const char* inputFrom = nullptr) {
         int in[2], out[2], err[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
         std::vector<std::string> store{VELTRANE_BINARY};
@@ -94,6 +95,7 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(in[0], STDIN_FILENO);
+            if (inputFrom) ::dup2(::open(inputFrom, O_RDONLY), STDIN_FILENO);
             ::dup2(err[1], STDERR_FILENO);
             if (screen == Screen::Closed) {
                 ::close(STDOUT_FILENO);
@@ -470,6 +472,111 @@ TEST_F(Edges, DebugBrowsingPrintsACompletePlanWhole) {
         "... level 3+: #20 \n... #somewheres: #22 \n\n";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+// ---- standard error closed at the start ------------------------------------------------------
+
+// Where a descriptor of a running process leads.
+std::string descriptorTarget(pid_t pid, int fd) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec).string();
+}
+
+// Started with standard error closed, the program holds its descriptor, so the report file the
+// first print opens gets another one: a message meant for standard error, such as the one of a
+// CTRL-C during a later run's first search, never lands in the report.
+TEST_F(Edges, AClosedStandardErrorNeverLandsInTheReport) {
+    writeScript("done.dds", kWholePlanScript);
+    const std::string dir = dir_.string();
+    // Five terms cannot hold the degree: the second run's first search takes a while.
+    PtySession s([dir]() -> int {
+        ::close(STDERR_FILENO);
+        if (::chdir(dir.c_str()) != 0) return 126;
+        const char* argv[] = {VELTRANE_BINARY, "-c", "-y2024", "-d5", "done.dds", nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        return 127;
+    });
+    expectShown(s, kChoose);
+    s.write("done\r");
+    expectShown(s, "Next? ");
+    s.write("f");
+    expectShown(s, kPrintQuestion);
+    s.write("\r");
+    expectShown(s, "printing plan to veltrane.txt ...... done\n");
+    expectShown(s, "Next? ");
+    EXPECT_EQ(descriptorTarget(s.pid(), STDERR_FILENO), "/dev/null");
+    const std::string report = (dir_ / "veltrane.txt").string();
+    for (int fd = 0; fd <= 2; ++fd) EXPECT_NE(descriptorTarget(s.pid(), fd), report) << fd;
+    const std::string reload = "else abort with CTRL-C";
+    s.write("q");
+    expectShown(s, reload);
+    s.write("\r");
+    expectShown(s, kChoose);
+    s.write("\r");
+    expectShown(s, "Starting ...");
+    std::this_thread::sleep_for(Millis(200));
+    s.sendCtrlC();
+    expectShown(s, reload);
+    const bool searchEndedFirst = s.output().find("No complete study plans found!") != std::string::npos;
+    s.write("\r");
+    expectShown(s, kChoose);
+    s.write("\x04");  // the input ends at the configuration question: the run ends normally
+    ExitStatus st = s.wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    const std::string text = readFile(report);
+    EXPECT_EQ(text.find("initial search"), std::string::npos) << text;
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+    if (searchEndedFirst) GTEST_SKIP() << "the first search ended before CTRL-C: nothing was meant for standard error";
+}
+
+// ---- input without an end --------------------------------------------------------------------
+
+const std::string kOverlong = "line too long (more than 65536 bytes): ignored\n";
+
+// `veltrane < /dev/zero`: the endless line is refused, the question asked again, and when no line
+// end comes in 256 MiB the input is given up; the stop's own read then ends the run at once.
+TEST_F(Edges, EndlessInputWithoutANewlineEndsTheRunThroughTheStop) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe, false, "/dev/zero");
+    ExitStatus st = run.wait(Millis(60000));
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    const std::string reason =
+        "standard input: reading a line: no line end in 268435456 bytes: the input is not lines of text";
+    const std::string tail = "\n" + kChoose + kOverlong + "\n" + kChoose + "\n\nStop: " + reason + "\nenter newline to quit\n";
+    const std::string& out = run.screenText();
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(run.errText(), "veltrane: " + reason + "\n");
+}
+
+// A 100 MB line at a question is refused as a whole and skipped; the question comes again and
+// the next line answers it.
+TEST_F(Edges, AnOverlongLineIsRefusedAndTheQuestionAskedAgain) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe);
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(run.type(chunk));
+    ASSERT_TRUE(run.type("\n\nk"));
+    run.endInput();
+    ExitStatus st = run.wait(Millis(60000));
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    EXPECT_NE(run.screenText().find(kChoose + kOverlong + "\n" + kChoose + "\nGenerating study plans"), std::string::npos)
+        << run.screenText();
+    EXPECT_EQ(run.errText(), "");
+}
+
+// CTRL-C while a line without an end comes in: the stop's own read does not read on in that
+// line; the bound ends the run at once.
+TEST_F(Edges, TheStopsReadEndsTheRunAtAnOverlongLine) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe);
+    ASSERT_TRUE(run.readUntil(kChoose));
+    ASSERT_TRUE(run.type(std::string(1000, 'x')));
+    std::this_thread::sleep_for(Millis(200));
+    ::kill(run.pid(), SIGINT);
+    ASSERT_TRUE(run.readUntil("\n\nStop: user interrupt\nenter newline to quit\n"));
+    run.type(std::string(70000, 'y'));  // the program may end before it has read all of it
+    ExitStatus st = run.wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_EQ(run.errText(), "veltrane: standard input: reading a line: a line longer than 65536 bytes\n");
 }
 
 // ---- CTRL-C during the information-only run -------------------------------------------------
