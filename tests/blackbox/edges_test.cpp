@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "blackbox/full_folder.h"
 #include "blackbox/pty_session.h"
 
 namespace vt {
@@ -472,6 +473,61 @@ TEST_F(Edges, DebugBrowsingPrintsACompletePlanWhole) {
         "... level 3+: #20 \n... #somewheres: #22 \n\n";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+// The same on a full disk: prints go into a report file on a small file system until one does not
+// fit; the file then holds exactly the records whose print said "... done". A report file whose
+// header does not fit at all is not left behind.
+TEST_F(Edges, AFullDiskKeepsOnlyWholeRecords) {
+    struct Case {
+        const char* name;
+        std::size_t freeBytes;
+    };
+    for (const Case& c : {Case{"one page free", 4096}, Case{"nothing free", 0}}) {
+        SCOPED_TRACE(c.name);
+        test::FullFolder full(dir_ / "full", c.freeBytes);
+        if (!full.mounted()) GTEST_SKIP() << "no small file system to fill: " << full.why();
+        auto s = start({"-c", "-y2024"});
+        expectShown(*s, kChoose);
+        s->write("\r");
+        expectShown(*s, "Next? ");
+        s->write("22222");  // the final-term node: its plan is the longest record
+        for (int i = 0; i < 5; ++i) expectShown(*s, "Next? ");
+        s->write("f");
+        expectShown(*s, kPrintQuestion);
+        s->write("full/plans.txt\r");
+        const std::string stop = "\n\nStop: full/plans.txt: write: No space left on device\nenter newline to quit\n";
+        // Each print ends in "... done" or in the stop.
+        auto printed = [&] {
+            for (auto deadline = Clock::now() + Millis(20000); Clock::now() < deadline; s->settle(Millis(10))) {
+                const std::string after = s->outputAfterCursor();
+                if (after.find(crlf(stop)) != std::string::npos) return false;
+                if (after.find("... done") != std::string::npos) return s->waitFor("... done");
+            }
+            return false;
+        };
+        int done = 0;
+        for (; done < 100 && printed(); ++done) {
+            expectShown(*s, "Next? ");
+            s->write("f");
+        }
+        expectShown(*s, stop);
+        s->write("\r");
+        EXPECT_TRUE(s->wait().exitedWith(1));
+        const std::filesystem::path file = dir_ / "full" / "plans.txt";
+        if (c.freeBytes == 0) {
+            EXPECT_EQ(done, 0);
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        EXPECT_GT(done, 0);
+        const std::string text = readFile(file);
+        int records = 0;
+        for (auto at = text.find("Plan:\n"); at != std::string::npos; at = text.find("Plan:\n", at + 1)) ++records;
+        EXPECT_EQ(records, done);
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+    }
 }
 
 // ---- standard error closed at the start ------------------------------------------------------
