@@ -13,7 +13,9 @@
 //   VELTRANE_SOAK_PATIENCE   seconds a single step may compute before the user gives up with
 //                            CTRL-C (default 2; a sanitizer build wants more)
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <chrono>
@@ -24,12 +26,15 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "blackbox/full_folder.h"
 #include "blackbox/pty_session.h"
 
 namespace vt {
@@ -208,7 +213,61 @@ const std::vector<std::string> kAnswers = {
     "MAQV",
     "y",
     "n",
+    "full/plans.txt",  // a small file system, full in some sequences
 };
+
+// ---- how the program is started ----------------------------------------------------------------
+//
+// Most sequences start the program as a user does. Some start it with standard error closed, with
+// an endless line without a newline as standard input (/dev/zero), or with the folder "full" on a
+// small file system that is full (or has one page left), where the answer "full/plans.txt" aims.
+
+enum class Setting { Plain, StderrClosed, EndlessInput, FullFolder, FullFolderOnePageLeft };
+
+const char* settingName(Setting s) {
+    switch (s) {
+        case Setting::Plain: return "plain";
+        case Setting::StderrClosed: return "standard error closed";
+        case Setting::EndlessInput: return "input from /dev/zero";
+        case Setting::FullFolder: return "full folder";
+        case Setting::FullFolderOnePageLeft: return "full folder, one page left";
+    }
+    return "?";
+}
+
+Setting pickSetting(std::uint64_t sequenceSeed) {
+    switch (std::mt19937_64(sequenceSeed ^ 0x5e771e)() % 10) {
+        case 0: return Setting::StderrClosed;
+        case 1: return Setting::EndlessInput;
+        case 2: return Setting::FullFolder;
+        case 3: return Setting::FullFolderOnePageLeft;
+        default: return Setting::Plain;
+    }
+}
+
+std::unique_ptr<PtySession> startProgram(Setting setting, const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> store{VELTRANE_BINARY};
+    store.insert(store.end(), args.begin(), args.end());
+    const std::string d = dir.string();
+    return std::make_unique<PtySession>([store, d, setting]() mutable -> int {
+        // A sanitizer's own exit code must not pass for the program's 1.
+        ::setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1", 1);
+        ::setenv("UBSAN_OPTIONS", "exitcode=87:print_stacktrace=1", 1);
+        ::setenv("TERM", "xterm", 1);
+        if (setting == Setting::StderrClosed) ::close(STDERR_FILENO);
+        if (setting == Setting::EndlessInput) {
+            const int zero = ::open("/dev/zero", O_RDONLY);
+            ::dup2(zero, STDIN_FILENO);
+            ::close(zero);
+        }
+        if (::chdir(d.c_str()) != 0) return 126;
+        std::vector<char*> argv;
+        for (std::string& a : store) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        return 127;
+    });
+}
 
 // ---- one sequence -----------------------------------------------------------------------------
 
@@ -221,16 +280,16 @@ class Walk {
 public:
     Walk(std::uint64_t seed, Millis patience) : rng_(seed), patience_(patience) {}
 
+    Setting setting = Setting::Plain;
+
     // Runs one sequence in `dir`; returns "" or what went wrong (with the log of the sequence).
     std::string run(const fs::path& dir, Figures& fig) {
         const auto& args = kCommandLines[pick(kCommandLines.size())];
         std::string argText;
         for (const auto& a : args) argText += " " + a;
-        log_ = "veltrane" + argText + "\n";
-        // A sanitizer's own exit code must not pass for the program's 1.
-        PtySession s(VELTRANE_BINARY, args, dir.string(),
-                     {"ASAN_OPTIONS=exitcode=86:detect_leaks=1", "UBSAN_OPTIONS=exitcode=87:print_stacktrace=1",
-                      "TERM=xterm"});
+        log_ = "veltrane" + argText + " (" + settingName(setting) + ")\n";
+        const auto started = startProgram(setting, args, dir);
+        PtySession& s = *started;
         s_ = &s;
         quiet();
         const int steps = 4 + static_cast<int>(pick(36));
@@ -346,8 +405,12 @@ private:
             if (r < 0.95) return type(kStrayBytes[pick(kStrayBytes.size())], fig);
             return type(kAnswers[pick(kAnswers.size())] + "\r", fig);
         }
-        // A line question or a pause: an answer, now and then with stray bytes in it or a key.
+        // A line question or a pause: an answer, now and then with stray bytes in it or a key, or
+        // a long stretch without a newline (more than the terminal's own line editing holds).
+        if (chance(0.04)) return type(std::string(100 + pick(6000), 'w'), fig);
         std::string answer = kAnswers[pick(kAnswers.size())];
+        if ((setting == Setting::FullFolder || setting == Setting::FullFolderOnePageLeft) && chance(0.4))
+            answer = "full/plans.txt";
         if (chance(0.1)) answer.insert(pick(answer.size() + 1), kStrayBytes[pick(kStrayBytes.size())]);
         if (chance(0.1)) return type(std::string(1, kCommandKeys[pick(kCommandKeys.size())]), fig);
         type(answer + "\r", fig);
@@ -410,6 +473,7 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     const auto start = Clock::now();
     std::mt19937_64 seeds(seed);
     Figures fig;
+    std::map<std::string, int> settingsRun;
     int failures = 0;
     for (std::uint64_t i = 0; i < sequences; ++i) {
         if (seconds && Clock::now() - start >= std::chrono::seconds(seconds)) break;
@@ -418,9 +482,24 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
         std::string tmpl = (fs::temp_directory_path() / "vt-soak-XXXXXX").string();
         const fs::path dir = ::mkdtemp(tmpl.data());
         populate(dir);
+        const Setting setting = pickSetting(sequenceSeed);
+        const bool toFill = setting == Setting::FullFolder || setting == Setting::FullFolderOnePageLeft;
+        std::optional<test::FullFolder> full;
+        if (toFill) {
+            full.emplace(dir / "full", setting == Setting::FullFolder ? 0 : 4096);
+            static bool told = false;
+            if (!full->mounted() && !told) {
+                told = true;
+                std::cout << "soak: no small file system to fill (" << full->why() << "); \"full\" is a plain folder\n";
+            }
+        }
+        fs::create_directories(dir / "full");
+        settingsRun[settingName(setting)]++;
         const auto before = snapshot(dir);
 
-        std::string problem = Walk(sequenceSeed, patience).run(dir, fig);
+        Walk walk(sequenceSeed, patience);
+        walk.setting = setting;
+        std::string problem = walk.run(dir, fig);
         const auto after = snapshot(dir);
         for (const auto& [name, what] : before) {
             auto it = after.find(name);
@@ -429,6 +508,15 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
             else if (it->second != what)
                 problem += "changed: " + name + "\n";
         }
+        // Nothing meant for the screen or standard error lands in a file; a report file holds at
+        // least its header (one that could not take even that is removed).
+        for (const auto& [name, what] : after) {
+            if (before.count(name)) continue;
+            if (what.find("initial search for valid study plan aborted") != std::string::npos)
+                problem += "standard error's text in a file: " + name + "\n";
+            if (what == "file ") problem += "an empty report file: " + name + "\n";
+        }
+        full.reset();
         if (!problem.empty()) {
             ADD_FAILURE() << "soak seed " << seed << ", sequence " << i << " (its own seed " << sequenceSeed
                           << "):\n"
@@ -443,6 +531,8 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     std::cout << "soak seed " << seed << ": " << fig.sequences << " sequences, " << fig.actions << " actions, "
               << fig.bytes << " bytes typed, " << fig.sigints << " SIGINTs, " << took.count() << " ms; endings:";
     for (const auto& [how, n] : fig.endings) std::cout << " " << how << " x" << n;
+    std::cout << "\nsoak settings:";
+    for (const auto& [how, n] : settingsRun) std::cout << " " << how << " x" << n;
     std::cout << "\n" << std::flush;
 }
 
