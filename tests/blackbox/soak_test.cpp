@@ -291,6 +291,9 @@ public:
         const auto started = startProgram(setting, args, dir);
         PtySession& s = *started;
         s_ = &s;
+        // A user sees the program start before typing: a CTRL-C before it could take one (a slow
+        // start of a sanitizer build on a busy machine) would end it as it ends any program.
+        s.waitFor("Student Veltrane", Millis(30000));
         quiet();
         const int steps = 4 + static_cast<int>(pick(36));
         for (int i = 0; i < steps && s.running(); ++i) {
