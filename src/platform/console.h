@@ -102,8 +102,8 @@ private:
 // readLine, or throws IoFailure at end of input.
 std::string getLine(Input& in);
 // A line question: writes `question` to `out` (flushed), and returns the line read. An overlong
-// line is refused (kOverlongRefusal on a line of its own) and the question asked again. The end of
-// input is an IoFailure, as for getLine.
+// line is refused (kOverlongRefusal and a line end, after the question as the other refusals are)
+// and the question asked again. The end of input is an IoFailure, as for getLine.
 std::string askLine(std::ostream& out, const std::string& question, Input& in);
 // readKey, or throws IoFailure at end of input.
 int c_getch(Input& in);
