@@ -8,11 +8,17 @@ namespace vt {
 
 EndOfInput::EndOfInput() : IoFailure("standard input: reading a line: end of input") {}
 
-std::string dialogLine(Input& in, std::ostream& out) {
-    out.flush();
-    auto line = in.readLine();
-    if (!line) throw EndOfInput();
-    return std::move(*line);
+std::string dialogLine(Input& in, std::ostream& out, const std::string& question) {
+    for (;;) {
+        out << question << std::flush;
+        try {
+            auto line = in.readLine();
+            if (!line) throw EndOfInput();
+            return std::move(*line);
+        } catch (const OverlongLine&) {
+            out << kOverlongRefusal << "\n";
+        }
+    }
 }
 
 std::pair<GotSchema, std::optional<SchemaDef>> schemadialog(const HP& hp, const Symtree& table,
@@ -20,14 +26,13 @@ std::pair<GotSchema, std::optional<SchemaDef>> schemadialog(const HP& hp, const 
                                                             const std::vector<SchemaDef>& schemas, Input& in,
                                                             std::ostream& out) {
     for (;;) {
-        if (defname)
-            out << "\nChoose a Study Plan Configuration (newline for default \"" << *defname
-                << "\"; enter name of other schema to use; space for no schema;  CTRL-C to abort)? ";
-        else
-            out << "\nNo Default Study Plan Configuration defined for this program\n"
-                << "Choose another Study Plan Configuration (enter name of configuration to use; space for no "
-                   "configuration;  CTRL-C to abort)? ";
-        std::string answer = dialogLine(in, out);
+        const std::string question =
+            defname ? "\nChoose a Study Plan Configuration (newline for default \"" + *defname +
+                          "\"; enter name of other schema to use; space for no schema;  CTRL-C to abort)? "
+                    : std::string("\nNo Default Study Plan Configuration defined for this program\n"
+                                  "Choose another Study Plan Configuration (enter name of configuration to use; "
+                                  "space for no configuration;  CTRL-C to abort)? ");
+        std::string answer = dialogLine(in, out, question);
         if (answer.empty()) {
             if (!defname) continue;
             auto s = lookschema(*defname, schemas);
@@ -65,9 +70,10 @@ SchemaDef getpriors(const HP& hp, const Symtree& table, Input& in, std::ostream&
 std::vector<std::string> getpriorps(const Courses& entries, std::vector<std::string> accepted, Input& in,
                                     std::ostream& out) {
     for (const Course& c : entries) {
-        out << "accept as prior study \"pre-university\" course named \"" << nameof(c)
-            << "\" (newline or 'y' for yes, anything else for no): ";
-        std::string answer = dialogLine(in, out);
+        std::string answer = dialogLine(
+            in, out,
+            "accept as prior study \"pre-university\" course named \"" + nameof(c) +
+                "\" (newline or 'y' for yes, anything else for no): ");
         if (answer.empty() || answer[0] == 'y') accepted.push_back(nameof(c));
     }
     return accepted;
@@ -79,8 +85,7 @@ std::vector<std::string> courseNames(const Symtree& table, Input& in, std::ostre
                                      const char* refusal) {
     std::vector<std::string> names;
     for (;;) {
-        out << prompt;
-        std::string answer = dialogLine(in, out);
+        std::string answer = dialogLine(in, out, prompt);
         if (answer.empty()) return names;
         auto e = lkustx(answer, table);
         if (e && e->isCourse())

@@ -21,8 +21,9 @@ struct EndOfInput : IoFailure {
     EndOfInput();
 };
 
-// One answer: the prompt is flushed first; the end of input throws EndOfInput.
-std::string dialogLine(Input& in, std::ostream& out);
+// One answer: writes the question and flushes, reads one line; the end of input throws
+// EndOfInput, an overlong line is refused and the question asked again.
+std::string dialogLine(Input& in, std::ostream& out, const std::string& question);
 
 // The configuration question: an empty line takes the default, a line beginning with a blank
 // runs the prior-study dialog, any other line names a configuration that `exclusives` must list.

@@ -14,8 +14,7 @@ namespace {
 template <class T, class Check>
 T ask(const DriverEnv& env, const std::string& prompt, const char* failure, T onEmpty, Check check) {
     for (;;) {
-        env.out << prompt << std::flush;
-        std::string line = getLine(env.in);
+        std::string line = askLine(env.out, prompt, env.in);
         if (line.empty()) return onEmpty;
         if (auto v = check(line)) return *v;
         env.out << failure << "\n";

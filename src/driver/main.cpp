@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     using namespace vt;
     const std::string argv0 = argc > 0 && argv[0] ? argv[0] : "veltrane";
     try {
+        // Before anything is opened: a closed standard descriptor must not go to a report file.
+        holdStandardDescriptors();
         installInterruptHandler();
         installJobControl();  // the terminal as found, before anything changes it
         std::ostream& out = screen();  // unbuffered: nothing is left to flush at the end

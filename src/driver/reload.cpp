@@ -15,9 +15,9 @@ namespace {
 
 // The reload prompt: whatever is typed before Enter is ignored.
 PrintFile reloadPrompt(const DriverEnv& env, const PrintFile& pf) {
-    env.out << "\n... again? (reload user schemata) - enter newline when ready to continue, else abort with CTRL-C"
-            << std::flush;
-    getLine(env.in);
+    askLine(env.out,
+            "\n... again? (reload user schemata) - enter newline when ready to continue, else abort with CTRL-C",
+            env.in);
     return headerReset(pf);
 }
 

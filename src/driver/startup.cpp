@@ -1,8 +1,13 @@
 // The run from its start to its end: the start-up steps, the reports before the reload loop, and
 // the stop that ends a run on a failure.
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <memory>
+#include <typeinfo>
 
 #include "catalogue/text.h"
 #include "core/failure.h"
@@ -38,6 +43,17 @@ void closeReportFile(const PrintFile& pf) {
     f.file->flush();
     if (auto* fs = dynamic_cast<std::ofstream*>(f.file.get())) fs->close();
     if (f.file->fail()) throw IoFailure(f.name + ": close: the report file could not be written");
+}
+
+// The text shown after "Stop: " for a failure: its own text, or, for one that has none, what kind
+// of failure it was, so that the stop never shows an empty reason.
+std::string stopReason(const std::exception& e) {
+    const char* what = e.what();
+    if (what != nullptr && *what != '\0') return what;
+    const char* mangled = typeid(e).name();
+    int status = -1;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return std::string("unexplained failure (") + (status == 0 && name ? name.get() : mangled) + " without a text)";
 }
 
 }  // namespace
@@ -83,8 +99,7 @@ int exec1(const DriverEnv& env, const Symtree& table, const std::vector<SchemaDe
 
     const CmdLine cmdline = getopts(args);
     if (cmdline.has(Options::PowerUser)) {
-        out << "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C" << std::flush;
-        getLine(env.in);
+        askLine(out, "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C", env.in);
     }
     // The whole command line is settled (and a malformed one has stopped the run) before the
     // start-up goes on.
@@ -153,17 +168,19 @@ int execute(const DriverEnv& env, const Symtree& table, const std::vector<Schema
     } catch (const UserInterrupt&) {
         failure = "user interrupt";
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = stopReason(e);
     } catch (...) {
         failure = "unknown failure";
     }
     // The stop. The run that reaches it did not do what it was started for: exit status 1. A
     // screen that failed is tried once more (its stream cleared); when the stop cannot be shown,
     // its reason goes to standard error, never to a wait for a line the user cannot be asked for.
+    // Its text goes out in one piece, so that no screen shows "Stop: " without its reason. At its
+    // read, the end of input and an overlong line end the run at once.
     env.out.clear();
     bool shown = false;
     try {
-        env.out << "\n\nStop: " << failure << "\n" << "enter newline to quit\n" << std::flush;
+        env.out << "\n\nStop: " + failure + "\nenter newline to quit\n" << std::flush;
         shown = true;
         getLine(env.in);
         return 1;

@@ -62,7 +62,6 @@ Step print(const NodeCtx& c, const Carry& carry) {
     if (c.debug()) file << pmsg(c.pos.node) << "\n";
     file << "-----\nPlan:\n-----" << "\n";
     osemsx(*c.w.hp, file, c.w.semlabels, c.wholeplan(), false);
-    file.flush();
     totals(c, file, pflag(c.pos.node) ? "\nComplete: " : "Invalid: ");
     file << "\n";
     return endPrint(c, carry, pf);

@@ -152,11 +152,10 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 Step search(const NodeCtx& c, const Carry& carry, Dir dir) {
     const char* name = dir == Dir::Right ? "right" : "left";
     std::ostream& out = c.out();
-    if (carry.srchdef)
-        out << "search " << name << " (default " << quoted(*carry.srchdef) << ") for (newline terminates):";
-    else
-        out << "search " << name << " (no default set yet) for (newline terminates):";
-    std::string line = getLine(*c.w.in);
+    const std::string question =
+        carry.srchdef ? "search " + std::string(name) + " (default " + quoted(*carry.srchdef) + ") for (newline terminates):"
+                      : "search " + std::string(name) + " (no default set yet) for (newline terminates):";
+    std::string line = askLine(out, question, *c.w.in);
     if (c.windows()) clearScreen(out);
     std::string s = !line.empty() ? line : carry.srchdef.value_or("");
     if (s.empty()) {

@@ -401,9 +401,7 @@ namespace {
 using Result = std::pair<DPX, PrintFile>;
 
 void pause(const RunConsole& con) {
-    con.out << "Enter newline when ready to proceed: ";
-    con.out.flush();
-    getLine(con.in);
+    askLine(con.out, "Enter newline when ready to proceed: ", con.in);
 }
 
 Result countplants(const PlanRun& run, const RunConsole& con, bool validOnly, const Plants& forest) {
@@ -427,9 +425,7 @@ Result navplants(const PlanRun& run, const RunConsole& con, bool validOnly, cons
     const PlanRunInputs& in = run.inputs();
     con.out.flush();
     if (in.opts(Options::Windows)) {
-        con.out << "windows mode - enter newline when ready to proceed";
-        con.out.flush();
-        getLine(con.in);
+        askLine(con.out, "windows mode - enter newline when ready to proceed", con.in);
         clearScreen(con.out);
     }
     // The walk's key mode from its first search on: keys typed while it computes are not echoed

@@ -48,6 +48,30 @@ std::optional<std::string> takeLine(const std::string& buf, std::size_t& pos, bo
     return line;
 }
 
+// ---- descriptors 0, 1 and 2 ------------------------------------------------------------------
+
+// Which of the standard descriptors were closed when the program started (bit 0: standard input,
+// bit 1: standard output, bit 2: standard error). Found out once, by holdStandardDescriptors.
+int closedAtStart() {
+    static const int closed = [] {
+        int bits = 0;
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+            if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+            bits |= 1 << fd;
+            // The lowest free descriptor is this one, the lower ones being open by now.
+            const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+        return bits;
+    }();
+    return closed;
+}
+
+bool standardInputClosedAtStart() { return (closedAtStart() & (1 << STDIN_FILENO)) != 0; }
+
 // ---- the terminal's modes ------------------------------------------------------------------
 //
 // The mode the terminal had when the program first looked at it is kept, with the key mode made
@@ -261,19 +285,47 @@ class StdInput final : public Input {
 public:
     std::optional<std::string> readLine() override {
         LineModeInsideKeyMode lineMode(held_ > 0);
+        skipRefusedRest(kLineOp);
         for (;;) {
-            if (auto line = takeLine(buf_, pos_, atEnd_)) {
+            // Only the bytes not yet looked at are searched for the newline: each byte once.
+            const char* from = buf_.data() + pos_ + scanned_;
+            const std::size_t left = buf_.size() - pos_ - scanned_;
+            if (const void* nl = std::memchr(from, '\n', left)) {
+                std::size_t end = static_cast<const char*>(nl) - buf_.data();
+                const std::size_t next = end + 1;
+                if (end > pos_ && buf_[end - 1] == '\r') --end;
+                std::string line = buf_.substr(pos_, end - pos_);
+                pos_ = next;
+                scanned_ = 0;
                 compact();
                 if (onTerminal()) echoedLineEnded();
                 return line;
             }
-            if (atEnd_) return std::nullopt;
+            scanned_ += left;
+            if (scanned_ > kMaxLineBytes) {
+                // Refused as a whole; its rest is skipped by the next read, without being kept.
+                refusing_ = true;
+                pos_ = buf_.size();
+                scanned_ = 0;
+                compact();
+                throw OverlongLine();
+            }
+            if (atEnd_) {
+                if (pos_ >= buf_.size()) return std::nullopt;
+                std::string line = buf_.substr(pos_);  // a last line without newline
+                pos_ = buf_.size();
+                scanned_ = 0;
+                compact();
+                if (onTerminal()) echoedLineEnded();
+                return line;
+            }
             fill(kLineOp);
         }
     }
 
     std::optional<int> readKey() override {
         std::optional<KeyMode> mode;  // changes nothing when standard input is no terminal
+        skipRefusedRest(kKeyOp);
         for (;;) {
             if (pos_ >= buf_.size() && !atEnd_) {
                 if (!mode) mode.emplace();
@@ -283,6 +335,7 @@ public:
             const auto key = static_cast<unsigned char>(buf_[pos_]);
             if (!onTerminal()) {
                 ++pos_;
+                scanned_ = 0;  // the next line starts after the key
                 compact();
                 return key;
             }
@@ -325,6 +378,7 @@ private:
     // Consumes the next byte of a key, following the UTF-8 characters the keys spell.
     void take() {
         const auto b = static_cast<unsigned char>(buf_[pos_++]);
+        scanned_ = 0;  // the next line starts after the key
         if (b >= 0x80 && b <= 0xbf && utf8Left_ > 0)
             --utf8Left_;
         else if (b >= 0xc2 && b <= 0xdf)
@@ -399,8 +453,11 @@ private:
     }
 
     // One read(2) into the buffer: at least one byte, or the end of input. An interrupted wait
-    // polls for the user interrupt and otherwise waits again.
+    // polls for the user interrupt and otherwise waits again. Standard input closed when the
+    // program started fails as closed, although a placeholder holds its descriptor.
     void fill(const char* op) {
+        if (gaveUp_) failIo(op, noLineEnd());
+        if (standardInputClosedAtStart()) failIo(op, std::strerror(EBADF));
         char chunk[4096];
         const ssize_t n = waitAndRead(STDIN_FILENO, chunk, sizeof chunk, &kAfterContinue);
         if (n < 0) failIo(op, std::strerror(errno));
@@ -408,6 +465,35 @@ private:
             atEnd_ = true;
         else
             buf_.append(chunk, static_cast<std::size_t>(n));
+    }
+
+    static std::string noLineEnd() {
+        return "no line end in " + std::to_string(kMaxSkippedBytes) + " bytes: the input is not lines of text";
+    }
+
+    // The rest of a refused line, up to and including its newline, is dropped as it comes. Input
+    // that runs on without a newline for kMaxSkippedBytes is given up: this read and every later
+    // one fails (an endless source such as /dev/zero must not keep the program reading forever).
+    void skipRefusedRest(const char* op) {
+        std::size_t skipped = 0;
+        while (refusing_) {
+            if (const void* nl = std::memchr(buf_.data() + pos_, '\n', buf_.size() - pos_)) {
+                pos_ = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1;
+                refusing_ = false;
+            } else {
+                skipped += buf_.size() - pos_;
+                pos_ = buf_.size();
+                if (atEnd_) refusing_ = false;  // the end of input is still the end of input
+            }
+            compact();
+            if (!refusing_) break;
+            if (skipped > kMaxSkippedBytes) {
+                refusing_ = false;
+                gaveUp_ = true;
+                failIo(op, noLineEnd());
+            }
+            fill(op);
+        }
     }
 
     void compact() {
@@ -422,7 +508,10 @@ private:
 
     std::string buf_;
     std::size_t pos_ = 0;
-    bool atEnd_ = false;  // once reached, the end of input stays reached
+    std::size_t scanned_ = 0;  // bytes after pos_ known to hold no newline
+    bool refusing_ = false;    // the rest of a refused line is still to be skipped
+    bool gaveUp_ = false;      // no line end came within kMaxSkippedBytes: every read fails
+    bool atEnd_ = false;       // once reached, the end of input stays reached
     int held_ = 0;        // nesting of holdKeyMode
     int terminal_ = -1;   // whether standard input is a terminal; -1: not asked yet
     int utf8Left_ = 0;    // continuation bytes the last key's UTF-8 character still has
@@ -557,17 +646,8 @@ void ignoreSignal(int sig) {
 }
 
 std::ostream& takeOverStandardOutput() {
-    int failedAtStart = 0;
-    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
-        // Closed: every write fails, and the descriptor is held by /dev/null so that no file the
-        // run creates gets it and receives the screen's text.
-        failedAtStart = EBADF;
-        const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (fd >= 0 && fd != STDOUT_FILENO) {
-            ::dup2(fd, STDOUT_FILENO);
-            ::close(fd);
-        }
-    }
+    // Closed at the start: every write fails, although /dev/null holds the descriptor.
+    const int failedAtStart = (closedAtStart() & (1 << STDOUT_FILENO)) ? EBADF : 0;
     // A reader that went away and a file-size limit show as failed writes (EPIPE, EFBIG), which
     // end the run through the stop, instead of killing the process.
     ignoreSignal(SIGPIPE);
@@ -587,7 +667,10 @@ extern "C" void onInterrupt(int) { raiseInterrupt(); }
 
 }  // namespace
 
+void holdStandardDescriptors() { closedAtStart(); }
+
 Input& stdInput() {
+    holdStandardDescriptors();
     static StdInput in;
     return in;
 }
@@ -607,6 +690,24 @@ std::string getLine(Input& in) {
     return std::move(*line);
 }
 
+OverlongLine::OverlongLine()
+    : IoFailure(std::string(kStdinName) + ": " + kLineOp + ": a line longer than " + std::to_string(kMaxLineBytes) +
+                " bytes") {}
+
+static_assert(kMaxLineBytes == 65536, "the refusal names the bound");
+const char* const kOverlongRefusal = "line too long (more than 65536 bytes): ignored";
+
+std::string askLine(std::ostream& out, const std::string& question, Input& in) {
+    for (;;) {
+        out << question << std::flush;
+        try {
+            return getLine(in);
+        } catch (const OverlongLine&) {
+            out << kOverlongRefusal << "\n";
+        }
+    }
+}
+
 int c_getch(Input& in) {
     auto key = in.readKey();
     if (!key) failIo(kKeyOp, "end of input");
@@ -620,6 +721,7 @@ int c_getch() { return c_getch(stdInput()); }
 char getHiddenChar() { return getHiddenChar(stdInput()); }
 
 std::ostream& screen() {
+    holdStandardDescriptors();
     static std::ostream& out = takeOverStandardOutput();
     return out;
 }

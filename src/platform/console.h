@@ -8,6 +8,10 @@
 // KeyModeSpan keeps the key mode over a whole stretch of key reads and the work between them, so
 // keys typed meanwhile are not echoed into the display; line reads inside it switch back.
 //
+// A line is bounded (kMaxLineBytes): a longer one is refused as a whole (OverlongLine), its rest
+// skipped up to its newline by the next read, and the question is asked again (askLine); the
+// reader never keeps more than about one line's bound in memory and scans each byte once.
+//
 // On a terminal, a function or cursor key's escape sequence (ESC [ ... final, ESC O x, the 8-bit
 // CSI 0x9b ... final) is read whole and comes back as one key, kEscapeKey, so its bytes never act
 // as separate keys; so do an ESC and the byte after it (Alt with a key), and a sequence whose
@@ -21,14 +25,33 @@
 #include <ostream>
 #include <string>
 
+#include "core/failure.h"
+
 namespace vt {
+
+// The longest line a line question takes, far beyond any name, number or search string a user
+// types (and beyond the 4095 bytes a terminal's own line editing holds).
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+// How much of a refused line's rest is skipped while waiting for its newline before the input is
+// given up as no line input at all (endless input without a newline, such as /dev/zero).
+inline constexpr std::size_t kMaxSkippedBytes = 4096 * kMaxLineBytes;
+
+// A line read met a line longer than kMaxLineBytes. Nothing of the line is returned; the next
+// read first skips its rest up to and including the newline.
+struct OverlongLine : IoFailure {
+    OverlongLine();
+};
+
+// What a line question tells the user when it refuses an overlong line.
+extern const char* const kOverlongRefusal;
 
 // A source of bytes shared by key reads and line reads.
 class Input {
 public:
     virtual ~Input() = default;
     // One line without its "\n" (a "\r\n" counts as one newline); nullopt at end of input. A last
-    // line without newline is returned as a line.
+    // line without newline is returned as a line. May throw OverlongLine.
     virtual std::optional<std::string> readLine() = 0;
     // One key code, no echo, no wait for a newline; nullopt at end of input.
     virtual std::optional<int> readKey() = 0;
@@ -56,6 +79,14 @@ private:
 // The process's standard input.
 Input& stdInput();
 
+// Holds each of descriptors 0, 1 and 2 that is closed when the program starts on /dev/null, so
+// that no file the run opens gets one of them: nothing meant for the screen or standard error can
+// land in a report, and no report is read as standard input. A standard input or output that was
+// closed still fails as closed ("Bad file descriptor") when it is used; standard error written to
+// goes nowhere, as before. Checks once, at the first call; main calls it first thing, and
+// screen() and stdInput() call it too.
+void holdStandardDescriptors();
+
 // For tests: serves the given bytes.
 class ScriptedInput : public Input {
 public:
@@ -72,6 +103,10 @@ private:
 
 // readLine, or throws IoFailure at end of input.
 std::string getLine(Input& in);
+// A line question: writes `question` to `out` (flushed), and returns the line read. An overlong
+// line is refused (kOverlongRefusal and a line end, after the question as the other refusals are)
+// and the question asked again. The end of input is an IoFailure, as for getLine.
+std::string askLine(std::ostream& out, const std::string& question, Input& in);
 // readKey, or throws IoFailure at end of input.
 int c_getch(Input& in);
 // c_getch converted to a char.
@@ -85,7 +120,7 @@ char getHiddenChar();
 // IoFailure "standard output: write: <reason>" out of the stream operation (the stream is left
 // bad, so a caller that goes on writing after one must clear() it first). A broken pipe and an
 // exceeded file-size limit are failed writes, not fatal signals. Standard output closed at the
-// start fails at the first write, and its descriptor is never handed out to a file.
+// start fails at the first write (see holdStandardDescriptors).
 std::ostream& screen();
 
 // Clears the screen when standard output is a terminal that can be cleared (ANSI clear + home);

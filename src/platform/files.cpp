@@ -16,7 +16,9 @@
 namespace vt {
 namespace {
 
-// Output buffer over a file descriptor that it owns.
+// Output buffer over a newly created file that it owns. The file holds only whole records: a
+// record ends where the stream is flushed, and a write that fails cuts the file back to the end
+// of the last record that was written whole. A file that never had a whole record is removed.
 class FdBuf : public std::streambuf {
 public:
     FdBuf(int fd, std::string name) : fd_(fd), name_(std::move(name)) { setp(buf_, buf_ + sizeof buf_); }
@@ -42,6 +44,7 @@ protected:
     }
     int sync() override {
         drain();
+        whole_ = written_;  // a flush ends a record
         return 0;
     }
 
@@ -55,16 +58,35 @@ private:
                 if (errno == EINTR) continue;
                 int err = errno;
                 setp(buf_, buf_ + sizeof buf_);  // the text that could not be written is dropped
+                cutBack();
                 throw IoFailure(name_ + ": write: " + std::strerror(err));
             }
             p += n;
             left -= static_cast<std::size_t>(n);
+            written_ += static_cast<off_t>(n);
         }
         setp(buf_, buf_ + sizeof buf_);
     }
 
+    // After a failed write: the record cut short is taken out again, and a file without a whole
+    // record is removed (only while its name still refers to this very file).
+    void cutBack() {
+        if (written_ > whole_) {
+            if (::ftruncate(fd_, whole_) == 0 && ::lseek(fd_, whole_, SEEK_SET) == whole_) written_ = whole_;
+        }
+        if (whole_ == 0 && written_ == 0 && !removed_) {
+            struct stat mine, named;
+            if (::fstat(fd_, &mine) == 0 && ::lstat(name_.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+                mine.st_ino == named.st_ino && ::unlink(name_.c_str()) == 0)
+                removed_ = true;
+        }
+    }
+
     int fd_;
     std::string name_;
+    off_t written_ = 0;     // bytes in the file
+    off_t whole_ = 0;       // where the last whole record ends
+    bool removed_ = false;  // the file had no whole record and is gone
     char buf_[4096];
 };
 
@@ -160,7 +182,13 @@ std::optional<std::string> unusableForAnyNumber(const std::string& name) {
         return shown(name) + ": a file name cannot hold a NUL byte (CTRL-@)";
     const std::size_t slash = name.rfind('/');
     const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return name + ": " + std::strerror(EISDIR);
+    if (last.empty() || last == "." || last == "..") {
+        // A folder's name; but one whose folder part is a plain file ("notes.txt/") is not even
+        // that, and the system says so.
+        struct stat st;
+        const int reason = ::stat(name.c_str(), &st) != 0 && errno == ENOTDIR ? ENOTDIR : EISDIR;
+        return name + ": " + std::strerror(reason);
+    }
     return std::nullopt;
 }
 
@@ -195,9 +223,7 @@ NewFile createUniqueFile(const std::string& name) {
 
 NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostream& out, Input& in) {
     for (;;) {
-        out << lead << uniqfname(wanted) << ": enter new name; or newline to retain)? ";
-        out.flush();
-        const std::string answer = getLine(in);
+        const std::string answer = askLine(out, lead + uniqfname(wanted) + ": enter new name; or newline to retain)? ", in);
         try {
             // The default is made unique again as the file is created, so a file that appeared
             // while the question waited moves it on to the next number instead of being replaced.

@@ -64,6 +64,10 @@ std::optional<std::string> unusableName(const std::string& name);
 // A newly created file, open for writing. Text goes out when the stream is flushed (or its buffer
 // fills); a failing write throws IoFailure naming the file out of the stream operation. The file
 // is closed when the last holder of the stream lets go of it.
+//
+// The file holds only whole records, a record being the text between two flushes of the stream:
+// a failing write (a full disk, the file-size limit) cuts the file back to the end of the last
+// record written whole, and a file that holds no whole record then is removed.
 struct NewFile {
     std::string name;
     std::shared_ptr<std::ostream> stream;

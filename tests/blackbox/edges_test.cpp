@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "blackbox/full_folder.h"
 #include "blackbox/pty_session.h"
 
 namespace vt {
@@ -83,12 +84,13 @@ const std::string kWholePlanScript =
 
 enum class Screen { Pipe, Closed, DevFull, ReaderGone };
 
-// A child whose standard input is a pipe from the test, standard error a pipe to it, and standard
-// output as chosen. Nothing waits without a limit; a child still running at the end is killed.
+// A child whose standard input is a pipe from the test (or the file inputFrom), standard error a
+// pipe to it, and standard output as chosen. Nothing waits without a limit; a child still running
+// at the end is killed.
 class PipedRun {
 public:
     PipedRun(const std::vector<std::string>& args, const std::filesystem::path& dir, Screen screen,
-             bool sigpipeIgnored = false) {
+             bool sigpipeIgnored = false, const char* inputFrom = nullptr) {
         int in[2], out[2], err[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
         std::vector<std::string> store{VELTRANE_BINARY};
@@ -96,6 +98,7 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(in[0], STDIN_FILENO);
+            if (inputFrom) ::dup2(::open(inputFrom, O_RDONLY), STDIN_FILENO);
             ::dup2(err[1], STDERR_FILENO);
             if (screen == Screen::Closed) {
                 ::close(STDOUT_FILENO);
@@ -346,13 +349,14 @@ struct PrintCase {
     std::string script;        // written as done.dds when not empty
     std::string choice;        // the answer to the configuration question
     std::string keysBeforeF;   // moves to the node to print
+    std::string recordStart;   // how the print's last record begins in the file
 };
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintFlush : public Edges, public ::testing::WithParamInterface<PrintCase> {
 protected:
     // Runs to the node, prints it and answers the file question. The file may grow to `limit`
-    // bytes (0: no limit). Returns the session after the print's outcome is shown.
+    // bytes (0: no limit). Returns the session once `until` is shown after the answer.
     std::unique_ptr<PtySession> printWithLimit(const PrintCase& c, rlim_t limit, const std::string& until) {
         std::vector<std::string> store{VELTRANE_BINARY};
         store.insert(store.end(), c.args.begin(), c.args.end());
@@ -380,47 +384,69 @@ protected:
             s->write("f");
             expectShown(*s, kPrintQuestion);
             s->write("\r");
-            expectShown(*s, "printing plan to veltrane.txt ...");
             expectShown(*s, until);
         }();
         return s;
     }
 };
 
+// The file without its second line (the header's time stamp).
+std::string withoutTimeStamp(const std::string& file) {
+    const std::size_t first = file.find('\n');
+    const std::size_t second = first == std::string::npos ? first : file.find('\n', first + 1);
+    return second == std::string::npos ? file : file.substr(0, first + 1) + file.substr(second + 1);
+}
+
 // "... done" means the record is in the file: a record whose last flush fails shows the stop
-// instead, and the stop's question is asked with the terminal back in its line mode.
+// instead, and the stop's question is asked with the terminal back in its line mode. The file
+// keeps only whole records: the plan cut short is taken out again.
 TEST_P(PrintFlush, DoneOnlyAfterTheRecordReachedTheFile) {
     const PrintCase c = GetParam();
     if (!c.script.empty()) writeScript("done.dds", c.script);
-    std::uintmax_t whole = 0;
+    std::string whole;
     {
         auto s = printWithLimit(c, 0, "... done");
         if (HasFatalFailure()) return;
-        whole = std::filesystem::file_size(dir_ / "veltrane.txt");
+        whole = readFile(dir_ / "veltrane.txt");
         s->write("k");
         EXPECT_TRUE(s->wait().exitedWith(0));
     }
     std::filesystem::remove(dir_ / "veltrane.txt");
     // All but the last few bytes fit (the header's time stamp varies in length by a few digits;
     // the record after the header's flush is longer than this).
-    const std::uintmax_t limit = whole - 20;
+    const std::uintmax_t limit = whole.size() - 20;
     auto s = printWithLimit(c, limit, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
     if (HasFatalFailure()) return;
     const std::string out = s->output();
     const std::string printing = "printing plan to veltrane.txt ...";
+    ASSERT_NE(out.rfind(printing), std::string::npos) << out;
     EXPECT_EQ(out.find("done", out.rfind(printing)), std::string::npos) << out.substr(out.rfind(printing));
     EXPECT_TRUE(waitForMode(*s, kCooked)) << modeText(s->masterFd());
     s->write("\r");
     ExitStatus st = s->wait();
     EXPECT_TRUE(st.exitedWith(1)) << st.describe();
-    EXPECT_EQ(std::filesystem::file_size(dir_ / "veltrane.txt"), limit);
+    const std::string kept = withoutTimeStamp(whole);
+    ASSERT_NE(kept.rfind(c.recordStart), std::string::npos);
+    EXPECT_EQ(withoutTimeStamp(readFile(dir_ / "veltrane.txt")), kept.substr(0, kept.rfind(c.recordStart)));
+}
+
+// A print that cannot write even the file's header leaves no file behind: the stop, no "done".
+TEST_P(PrintFlush, AFileWithoutItsHeaderIsRemoved) {
+    const PrintCase c = GetParam();
+    if (!c.script.empty()) writeScript("done.dds", c.script);
+    auto s = printWithLimit(c, 100, "\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(s->output().find("printing plan to"), std::string::npos) << "the header is written first";
+    s->write("\r");
+    EXPECT_TRUE(s->wait().exitedWith(1));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "veltrane.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, PrintFlush,
-    ::testing::Values(PrintCase{"TermNode", {"-c", "-y2024"}, "", "", ""},
-                      PrintCase{"FinalTermNode", {"-c", "-y2024"}, "", "", "22222"},
-                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", ""}),
+    ::testing::Values(PrintCase{"TermNode", {"-c", "-y2024"}, "", "", "", "-----\nPlan:"},
+                      PrintCase{"FinalTermNode", {"-c", "-y2024"}, "", "", "22222", "-----\nPlan:"},
+                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", "", "\nComplete: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Debug browsing shows plans that were never validated; their set lines carry a member list with
@@ -449,6 +475,166 @@ TEST_F(Edges, DebugBrowsingPrintsACompletePlanWhole) {
         "... level 3+: #20 \n... #somewheres: #22 \n\n";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+// The same on a full disk: prints go into a report file on a small file system until one does not
+// fit; the file then holds exactly the records whose print said "... done". A report file whose
+// header does not fit at all is not left behind.
+TEST_F(Edges, AFullDiskKeepsOnlyWholeRecords) {
+    struct Case {
+        const char* name;
+        std::size_t freeBytes;
+    };
+    for (const Case& c : {Case{"one page free", 4096}, Case{"nothing free", 0}}) {
+        SCOPED_TRACE(c.name);
+        test::FullFolder full(dir_ / "full", c.freeBytes);
+        if (!full.mounted()) GTEST_SKIP() << "no small file system to fill: " << full.why();
+        auto s = start({"-c", "-y2024"});
+        expectShown(*s, kChoose);
+        s->write("\r");
+        expectShown(*s, "Next? ");
+        s->write("22222");  // the final-term node: its plan is the longest record
+        for (int i = 0; i < 5; ++i) expectShown(*s, "Next? ");
+        s->write("f");
+        expectShown(*s, kPrintQuestion);
+        s->write("full/plans.txt\r");
+        const std::string stop = "\n\nStop: full/plans.txt: write: No space left on device\nenter newline to quit\n";
+        // Each print ends in "... done" or in the stop.
+        auto printed = [&] {
+            for (auto deadline = Clock::now() + Millis(20000); Clock::now() < deadline; s->settle(Millis(10))) {
+                const std::string after = s->outputAfterCursor();
+                if (after.find(crlf(stop)) != std::string::npos) return false;
+                if (after.find("... done") != std::string::npos) return s->waitFor("... done");
+            }
+            return false;
+        };
+        int done = 0;
+        for (; done < 100 && printed(); ++done) {
+            expectShown(*s, "Next? ");
+            s->write("f");
+        }
+        expectShown(*s, stop);
+        s->write("\r");
+        EXPECT_TRUE(s->wait().exitedWith(1));
+        const std::filesystem::path file = dir_ / "full" / "plans.txt";
+        if (c.freeBytes == 0) {
+            EXPECT_EQ(done, 0);
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        EXPECT_GT(done, 0);
+        const std::string text = readFile(file);
+        int records = 0;
+        for (auto at = text.find("Plan:\n"); at != std::string::npos; at = text.find("Plan:\n", at + 1)) ++records;
+        EXPECT_EQ(records, done);
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+    }
+}
+
+// ---- standard error closed at the start ------------------------------------------------------
+
+// Where a descriptor of a running process leads.
+std::string descriptorTarget(pid_t pid, int fd) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec).string();
+}
+
+// Started with standard error closed, the program holds its descriptor, so the report file the
+// first print opens gets another one: a message meant for standard error, such as the one of a
+// CTRL-C during a later run's first search, never lands in the report.
+TEST_F(Edges, AClosedStandardErrorNeverLandsInTheReport) {
+    writeScript("done.dds", kWholePlanScript);
+    const std::string dir = dir_.string();
+    // Five terms cannot hold the degree: the second run's first search takes a while.
+    PtySession s([dir]() -> int {
+        ::close(STDERR_FILENO);
+        if (::chdir(dir.c_str()) != 0) return 126;
+        const char* argv[] = {VELTRANE_BINARY, "-c", "-y2024", "-d5", "done.dds", nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        return 127;
+    });
+    expectShown(s, kChoose);
+    s.write("done\r");
+    expectShown(s, "Next? ");
+    s.write("f");
+    expectShown(s, kPrintQuestion);
+    s.write("\r");
+    expectShown(s, "printing plan to veltrane.txt ...... done\n");
+    expectShown(s, "Next? ");
+    EXPECT_EQ(descriptorTarget(s.pid(), STDERR_FILENO), "/dev/null");
+    const std::string report = (dir_ / "veltrane.txt").string();
+    for (int fd = 0; fd <= 2; ++fd) EXPECT_NE(descriptorTarget(s.pid(), fd), report) << fd;
+    const std::string reload = "else abort with CTRL-C";
+    s.write("q");
+    expectShown(s, reload);
+    s.write("\r");
+    expectShown(s, kChoose);
+    s.write("\r");
+    expectShown(s, "Starting ...");
+    std::this_thread::sleep_for(Millis(200));
+    s.sendCtrlC();
+    expectShown(s, reload);
+    const bool searchEndedFirst = s.output().find("No complete study plans found!") != std::string::npos;
+    s.write("\r");
+    expectShown(s, kChoose);
+    s.write("\x04");  // the input ends at the configuration question: the run ends normally
+    ExitStatus st = s.wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    const std::string text = readFile(report);
+    EXPECT_EQ(text.find("initial search"), std::string::npos) << text;
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+    if (searchEndedFirst) GTEST_SKIP() << "the first search ended before CTRL-C: nothing was meant for standard error";
+}
+
+// ---- input without an end --------------------------------------------------------------------
+
+const std::string kOverlong = "line too long (more than 65536 bytes): ignored\n";
+
+// `veltrane < /dev/zero`: the endless line is refused, the question asked again, and when no line
+// end comes in 256 MiB the input is given up; the stop's own read then ends the run at once.
+TEST_F(Edges, EndlessInputWithoutANewlineEndsTheRunThroughTheStop) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe, false, "/dev/zero");
+    ExitStatus st = run.wait(Millis(60000));
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    const std::string reason =
+        "standard input: reading a line: no line end in 268435456 bytes: the input is not lines of text";
+    const std::string tail = "\n" + kChoose + kOverlong + "\n" + kChoose + "\n\nStop: " + reason + "\nenter newline to quit\n";
+    const std::string& out = run.screenText();
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(run.errText(), "veltrane: " + reason + "\n");
+}
+
+// A 100 MB line at a question is refused as a whole and skipped; the question comes again and
+// the next line answers it.
+TEST_F(Edges, AnOverlongLineIsRefusedAndTheQuestionAskedAgain) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe);
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(run.type(chunk));
+    ASSERT_TRUE(run.type("\n\nk"));
+    run.endInput();
+    ExitStatus st = run.wait(Millis(60000));
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+    EXPECT_NE(run.screenText().find(kChoose + kOverlong + "\n" + kChoose + "\nGenerating study plans"), std::string::npos)
+        << run.screenText();
+    EXPECT_EQ(run.errText(), "");
+}
+
+// CTRL-C while a line without an end comes in: the stop's own read does not read on in that
+// line; the bound ends the run at once.
+TEST_F(Edges, TheStopsReadEndsTheRunAtAnOverlongLine) {
+    PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe);
+    ASSERT_TRUE(run.readUntil(kChoose));
+    ASSERT_TRUE(run.type(std::string(1000, 'x')));
+    std::this_thread::sleep_for(Millis(200));
+    ::kill(run.pid(), SIGINT);
+    ASSERT_TRUE(run.readUntil("\n\nStop: user interrupt\nenter newline to quit\n"));
+    run.type(std::string(70000, 'y'));  // the program may end before it has read all of it
+    ExitStatus st = run.wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_EQ(run.errText(), "veltrane: standard input: reading a line: a line longer than 65536 bytes\n");
 }
 
 // ---- CTRL-C during the information-only run -------------------------------------------------

@@ -78,7 +78,10 @@ public:
     // the terminal's foreground group (signalForeground).
     struct AsJob {};
     PtySession(AsJob, const std::string& path, const std::vector<std::string>& args, const std::string& workdir,
-               const std::vector<std::string>& env = {}) {
+               const std::vector<std::string>& env = {})
+        : PtySession(AsJob{}, [&]() -> int { return run(path, args, workdir, env); }) {}
+    // The same, with the job's body given (it may set up the job's descriptors first, then exec).
+    PtySession(AsJob, const std::function<int()>& jobBody) {
         start(kRows, kCols, [&]() -> int {
             const pid_t job = ::fork();
             if (job < 0) return 125;
@@ -87,7 +90,7 @@ public:
                 ::signal(SIGTTOU, SIG_IGN);  // taking the terminal from the background
                 ::tcsetpgrp(STDIN_FILENO, ::getpid());
                 ::signal(SIGTTOU, SIG_DFL);
-                ::_exit(run(path, args, workdir, env));
+                ::_exit(jobBody());
             }
             ::setpgid(job, job);  // both sides, as a shell does: neither may find the other late
             ::tcsetpgrp(STDIN_FILENO, job);

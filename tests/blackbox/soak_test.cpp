@@ -16,8 +16,10 @@
 //   VELTRANE_SOAK_PATIENCE   seconds a single step may compute before the user gives up with
 //                            CTRL-C (default 2; a sanitizer build wants more)
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -29,6 +31,8 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -36,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "blackbox/full_folder.h"
 #include "blackbox/pty_session.h"
 
 namespace vt {
@@ -85,6 +90,16 @@ bool sameMode(const struct termios& a, const struct termios& b) {
            std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 bool keyMode(const struct termios& t) { return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO); }
+
+// True when the output shows a stop without its reason: "Stop: " followed by the line's end, or
+// by nothing at all.
+bool stopWithoutReason(const std::string& out) {
+    for (std::size_t at = out.find("Stop: "); at != std::string::npos; at = out.find("Stop: ", at + 1)) {
+        const std::size_t reason = at + 6;
+        if (reason == out.size() || out[reason] == '\r' || out[reason] == '\n') return true;
+    }
+    return false;
+}
 
 // ---- the scratch folder and what must survive in it -------------------------------------------
 
@@ -217,7 +232,62 @@ const std::vector<std::string> kAnswers = {
     "MAQV",
     "y",
     "n",
+    "full/plans.txt",  // a small file system, full in some sequences
 };
+
+// ---- how the program is started ----------------------------------------------------------------
+//
+// Most sequences start the program as a user does. Some start it with standard error closed, with
+// an endless line without a newline as standard input (/dev/zero), or with the folder "full" on a
+// small file system that is full (or has one page left), where the answer "full/plans.txt" aims.
+
+enum class Setting { Plain, StderrClosed, EndlessInput, FullFolder, FullFolderOnePageLeft };
+
+const char* settingName(Setting s) {
+    switch (s) {
+        case Setting::Plain: return "plain";
+        case Setting::StderrClosed: return "standard error closed";
+        case Setting::EndlessInput: return "input from /dev/zero";
+        case Setting::FullFolder: return "full folder";
+        case Setting::FullFolderOnePageLeft: return "full folder, one page left";
+    }
+    return "?";
+}
+
+Setting pickSetting(std::uint64_t sequenceSeed) {
+    switch (std::mt19937_64(sequenceSeed ^ 0x5e771e)() % 10) {
+        case 0: return Setting::StderrClosed;
+        case 1: return Setting::EndlessInput;
+        case 2: return Setting::FullFolder;
+        case 3: return Setting::FullFolderOnePageLeft;
+        default: return Setting::Plain;
+    }
+}
+
+std::unique_ptr<PtySession> startProgram(Setting setting, const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> store{VELTRANE_BINARY};
+    store.insert(store.end(), args.begin(), args.end());
+    const std::string d = dir.string();
+    // As a job, so that CTRL-Z and SIGTSTP stop it for real.
+    return std::make_unique<PtySession>(PtySession::AsJob{}, [store, d, setting]() mutable -> int {
+        // A sanitizer's own exit code must not pass for the program's 1.
+        ::setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1", 1);
+        ::setenv("UBSAN_OPTIONS", "exitcode=87:print_stacktrace=1", 1);
+        ::setenv("TERM", "xterm", 1);
+        if (setting == Setting::StderrClosed) ::close(STDERR_FILENO);
+        if (setting == Setting::EndlessInput) {
+            const int zero = ::open("/dev/zero", O_RDONLY);
+            ::dup2(zero, STDIN_FILENO);
+            ::close(zero);
+        }
+        if (::chdir(d.c_str()) != 0) return 126;
+        std::vector<char*> argv;
+        for (std::string& a : store) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        return 127;
+    });
+}
 
 // ---- one sequence -----------------------------------------------------------------------------
 
@@ -230,23 +300,22 @@ class Walk {
 public:
     Walk(std::uint64_t seed, Millis patience) : rng_(seed), patience_(patience) {}
 
+    Setting setting = Setting::Plain;
+
     // Runs one sequence in `dir`; returns "" or what went wrong (with the log of the sequence).
     std::string run(const fs::path& dir, Figures& fig) {
         const auto& args = kCommandLines[pick(kCommandLines.size())];
         std::string argText;
         for (const auto& a : args) argText += " " + a;
-        log_ = "veltrane" + argText + "\n";
-        // A sanitizer's own exit code must not pass for the program's 1.
-        PtySession s(PtySession::AsJob{}, VELTRANE_BINARY, args, dir.string(),
-                     {"ASAN_OPTIONS=exitcode=86:detect_leaks=1", "UBSAN_OPTIONS=exitcode=87:print_stacktrace=1",
-                      "TERM=xterm"});
+        log_ = "veltrane" + argText + " (" + settingName(setting) + ")\n";
+        const auto started = startProgram(setting, args, dir);
+        PtySession& s = *started;
         s_ = &s;
         found_ = modeOf(s.masterFd());
         problems_.clear();
-        // A user sees the program start before acting (a slow start, e.g. under the sanitizers,
-        // must not meet a CTRL-C before the program can take one).
-        for (auto until = Clock::now() + Millis(30000); s.output().empty() && s.running() && Clock::now() < until;)
-            s.settle(Millis(10));
+        // A user sees the program start before typing: a CTRL-C before it could take one (a slow
+        // start of a sanitizer build on a busy machine) would end it as it ends any program.
+        s.waitFor("Student Veltrane", Millis(30000));
         quiet();
         const int steps = 4 + static_cast<int>(pick(36));
         for (int i = 0; i < steps && s.running(); ++i) {
@@ -262,6 +331,7 @@ public:
         for (const char* word : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
             if (out.find(word) != std::string::npos) problem += std::string("sanitizer report (") + word + ")\n";
         const bool stopShown = out.find("enter newline to quit") != std::string::npos;
+        if (stopWithoutReason(out)) problem += "a stop without a reason\n";
         if (st.timedOut) {
             problem += "hang: still running after the user's k, end of input, newline and CTRL-C\n";
         } else if (!(st.exitedWith(0) || st.exitedWith(1) || (stopShown && st.exitedWith(252)))) {
@@ -419,8 +489,12 @@ private:
             if (r < 0.95) return type(kStrayBytes[pick(kStrayBytes.size())], fig);
             return type(kAnswers[pick(kAnswers.size())] + "\r", fig);
         }
-        // A line question or a pause: an answer, now and then with stray bytes in it or a key.
+        // A line question or a pause: an answer, now and then with stray bytes in it or a key, or
+        // a long stretch without a newline (more than the terminal's own line editing holds).
+        if (chance(0.04)) return type(std::string(100 + pick(6000), 'w'), fig);
         std::string answer = kAnswers[pick(kAnswers.size())];
+        if ((setting == Setting::FullFolder || setting == Setting::FullFolderOnePageLeft) && chance(0.4))
+            answer = "full/plans.txt";
         if (chance(0.1)) answer.insert(pick(answer.size() + 1), kStrayBytes[pick(kStrayBytes.size())]);
         if (chance(0.1)) return type(std::string(1, kCommandKeys[pick(kCommandKeys.size())]), fig);
         type(answer + "\r", fig);
@@ -485,6 +559,7 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     const auto start = Clock::now();
     std::mt19937_64 seeds(seed);
     Figures fig;
+    std::map<std::string, int> settingsRun;
     int failures = 0;
     for (std::uint64_t i = 0; i < sequences; ++i) {
         if (seconds && Clock::now() - start >= std::chrono::seconds(seconds)) break;
@@ -493,9 +568,24 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
         std::string tmpl = (fs::temp_directory_path() / "vt-soak-XXXXXX").string();
         const fs::path dir = ::mkdtemp(tmpl.data());
         populate(dir);
+        const Setting setting = pickSetting(sequenceSeed);
+        const bool toFill = setting == Setting::FullFolder || setting == Setting::FullFolderOnePageLeft;
+        std::optional<test::FullFolder> full;
+        if (toFill) {
+            full.emplace(dir / "full", setting == Setting::FullFolder ? 0 : 4096);
+            static bool told = false;
+            if (!full->mounted() && !told) {
+                told = true;
+                std::cout << "soak: no small file system to fill (" << full->why() << "); \"full\" is a plain folder\n";
+            }
+        }
+        fs::create_directories(dir / "full");
+        settingsRun[settingName(setting)]++;
         const auto before = snapshot(dir);
 
-        std::string problem = Walk(sequenceSeed, patience).run(dir, fig);
+        Walk walk(sequenceSeed, patience);
+        walk.setting = setting;
+        std::string problem = walk.run(dir, fig);
         const auto after = snapshot(dir);
         for (const auto& [name, what] : before) {
             auto it = after.find(name);
@@ -504,6 +594,15 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
             else if (it->second != what)
                 problem += "changed: " + name + "\n";
         }
+        // Nothing meant for the screen or standard error lands in a file; a report file holds at
+        // least its header (one that could not take even that is removed).
+        for (const auto& [name, what] : after) {
+            if (before.count(name)) continue;
+            if (what.find("initial search for valid study plan aborted") != std::string::npos)
+                problem += "standard error's text in a file: " + name + "\n";
+            if (what == "file ") problem += "an empty report file: " + name + "\n";
+        }
+        full.reset();
         if (!problem.empty()) {
             ADD_FAILURE() << "soak seed " << seed << ", sequence " << i << " (its own seed " << sequenceSeed
                           << "):\n"
@@ -520,6 +619,8 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
               << " at the walk's prompt), " << took.count()
               << " ms; endings:";
     for (const auto& [how, n] : fig.endings) std::cout << " " << how << " x" << n;
+    std::cout << "\nsoak settings:";
+    for (const auto& [how, n] : settingsRun) std::cout << " " << how << " x" << n;
     std::cout << "\n" << std::flush;
 }
 

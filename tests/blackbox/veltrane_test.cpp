@@ -277,6 +277,7 @@ const std::vector<Refusal> kRefusals = {
     {".", ".: Is a directory"},
     {"dir", "dir: Is a directory"},
     {"sub/x", "sub/x: Not a directory"},
+    {"sub/", "sub/: Not a directory"},  // a plain file's name with a slash names no folder
     {std::string(300, 'n'), std::string(300, 'n') + ": File name too long"},
 };
 

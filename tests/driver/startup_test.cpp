@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <fstream>
+#include <functional>
 
 #include "core/failure.h"
 #include "driver_fixture.h"
@@ -136,6 +138,40 @@ private:
     std::size_t next_ = 0;
 };
 
+// Each read runs the next action; after the last, the input ends.
+class ThrowingInput : public Input {
+public:
+    using Action = std::function<std::optional<std::string>()>;
+    explicit ThrowingInput(std::vector<Action> actions) : actions_(std::move(actions)) {}
+    std::optional<std::string> readLine() override {
+        return next_ < actions_.size() ? actions_[next_++]() : std::nullopt;
+    }
+    std::optional<int> readKey() override { return std::nullopt; }
+
+private:
+    std::vector<Action> actions_;
+    std::size_t next_ = 0;
+};
+
+// A failure whose text is empty.
+struct Silent : std::exception {
+    const char* what() const noexcept override { return ""; }
+};
+
+// The stop never shows an empty reason: a failure without a text is named by its kind.
+TEST(Stop, AFailureWithoutATextStillGivesAReason) {
+    ThrowingInput in({[]() -> std::optional<std::string> { throw Silent{}; },
+                      []() -> std::optional<std::string> { return ""; }});
+    std::ostringstream out, err;
+    DriverEnv e{out, err, in, "veltrane", [] { return std::int64_t{2024}; }, {}, {}};
+    EXPECT_EQ(execute(e, vekSymtab(), vekSchemata(), vekParams(), {}), 1);
+    EXPECT_NE(out.str().find("\n\nStop: unexplained failure (vt::(anonymous namespace)::Silent without a text)\n" +
+                             kStopTail),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST(Stop, ExitStatusOfEachWayOut) {
     InTempDir tmp;
     {
@@ -155,6 +191,16 @@ TEST(Stop, ExitStatusOfEachWayOut) {
         EXPECT_EQ(execute(e, vekSymtab(), vekSchemata(), vekParams(), {"-q"}), kExitInterruptedStop);
         EXPECT_EQ(out.str(), kBegin + "\n\nStop: unknown option in command line arguments: -q\n" + kStopTail);
         EXPECT_EQ(err.str(), "");
+    }
+    {
+        // an overlong line at the stop's own read: the run ends at once, the reason on standard error
+        ThrowingInput in({[]() -> std::optional<std::string> { throw UserInterrupt{}; },
+                          []() -> std::optional<std::string> { throw OverlongLine(); }});
+        std::ostringstream out, err;
+        DriverEnv e{out, err, in, "veltrane", [] { return std::int64_t{2024}; }, {}, {}};
+        EXPECT_EQ(execute(e, vekSymtab(), vekSchemata(), vekParams(), {}), 1);
+        EXPECT_NE(out.str().find("\n\nStop: user interrupt\n" + kStopTail), std::string::npos);
+        EXPECT_EQ(err.str(), "veltrane: standard input: reading a line: a line longer than 65536 bytes\n");
     }
     {
         // the navigator's end-the-program: no stop, status 0

@@ -1,15 +1,20 @@
 // Report-file names and exclusive creation: nothing that exists is ever replaced.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/interrupt.h"
@@ -171,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ends in slash", "{d}/dir/", "{d}/dir/: Is a directory", "{d}/dir/: Is a directory"},
         NameCase{"dot", "{d}/.", "{d}/.: Is a directory", "{d}/.: Is a directory"},
         NameCase{"dot-dot", "{d}/dir/..", "{d}/dir/..: Is a directory", "{d}/dir/..: Is a directory"},
+        // A plain file's name with a slash names no folder: the true reason.
+        NameCase{"file with slash", "{d}/file.txt/", "{d}/file.txt/: Not a directory", "{d}/file.txt/: Not a directory"},
+        NameCase{"file with slash dot", "{d}/file.txt/.", "{d}/file.txt/.: Not a directory",
+                 "{d}/file.txt/.: Not a directory"},
         NameCase{"missing folder with slash", "{d}/missing/", "{d}/missing/: Is a directory", "{d}/missing/: Is a directory"},
         // A typed name that is a folder is refused; the default numbers past one.
         NameCase{"existing folder", "{d}/dir", "{d}/dir: Is a directory", "={d}/dir(1)"},
@@ -223,6 +232,83 @@ TEST_F(InTempDir, AnUnusableAnswerIsReportedAndTheQuestionAskedAgain) {
     EXPECT_EQ(in.remaining(), "");
     EXPECT_EQ(contents("veltrane.txt"), "keep");
     EXPECT_TRUE(fs::is_empty(at("dir")));
+}
+
+// ---- a report file whose writes fail ---------------------------------------------------------
+
+// Runs body in a forked child whose files may grow to `limit` bytes (a write beyond fails with
+// "File too large"); returns what the body returned, or -1 when it ended otherwise.
+int underFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        int code = 98;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// Writes the records (each flushed) into a new file; 0 when a flush fails with the file's
+// "write: File too large", 1 when all were written, 2 on any other outcome.
+int writeRecords(const std::string& name, const std::vector<std::string>& records) {
+    NewFile f = createUniqueFile(name);
+    try {
+        for (const std::string& r : records) *f.stream << r << std::flush;
+    } catch (const IoFailure& e) {
+        return std::string(e.what()) == name + ": write: File too large" ? 0 : 2;
+    }
+    return 1;
+}
+
+// A record cut short by a failed write is taken out again: the file ends with the last record
+// written whole, also when the record is longer than the stream's buffer and went out in parts.
+TEST_F(InTempDir, AFailedWriteLeavesOnlyWholeRecords) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> records;
+        std::string kept;
+        rlim_t limit;  // the kept records and part of the next fit
+    };
+    const std::string header = "header line\n";
+    const std::string longRecord = std::string(6000, 'r') + "\n";  // over the 4096-byte buffer
+    for (const Case& c :
+         {Case{"the second record torn", {header, std::string(200, 'a') + "\n"}, header, header.size() + 100},
+          Case{"a long record torn after a part went out", {header, longRecord}, header, header.size() + 5000},
+          Case{"the third record torn", {header, "two\n", std::string(5000, 'c')}, header + "two\n", 4120}}) {
+        SCOPED_TRACE(c.label);
+        fs::remove(at("r.txt"));
+        EXPECT_EQ(underFileSizeLimit(c.limit, [&] { return writeRecords(at("r.txt"), c.records); }), 0);
+        EXPECT_EQ(contents("r.txt"), c.kept);
+    }
+}
+
+// A file that could not take even its first record is removed; one made under the same name by
+// someone else in the meantime is left alone.
+TEST_F(InTempDir, AFileWithoutAWholeRecordIsRemoved) {
+    EXPECT_EQ(underFileSizeLimit(5, [&] { return writeRecords(at("r.txt"), {"header line\n"}); }), 0);
+    EXPECT_FALSE(fs::exists(at("r.txt")));
+    EXPECT_EQ(underFileSizeLimit(5, [&] {
+                  NewFile f = createUniqueFile(at("r.txt"));
+                  fs::rename(at("r.txt"), at("moved.txt"));
+                  std::ofstream(at("r.txt")) << "new";  // within the limit
+                  try {
+                      *f.stream << "header line\n" << std::flush;
+                  } catch (const IoFailure&) {
+                      return 0;
+                  }
+                  return 1;
+              }),
+              0);
+    EXPECT_EQ(contents("r.txt"), "new");
+    EXPECT_EQ(contents("moved.txt"), "");
 }
 
 }  // namespace

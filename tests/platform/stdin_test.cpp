@@ -8,7 +8,10 @@
 
 #include <csignal>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "core/failure.h"
 #include "core/interrupt.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace vt {
 namespace {
@@ -474,6 +478,144 @@ TEST_F(PipedInput, AnInterruptUnderAHoldWaitsForTheFirstPollAfterIt) {
     feed("held\n");
     EXPECT_TRUE(s->waitFor("LINE[held]\r\nTAKEN")) << s->output();
     EXPECT_TRUE(s->wait().exitedWith(0));
+}
+
+// ---- lines without an end --------------------------------------------------------------------
+
+// The child's peak memory, in KiB.
+long peakKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A line over the bound is refused as a whole; its rest is skipped up to its newline without
+// being kept, and the reader goes on with the next line. The end of input after it is still the
+// end of input.
+TEST_F(PipedInput, AnOverlongLineIsRefusedAndItsRestSkipped) {
+    auto s = start([] {
+        for (int i = 0; i < 5; ++i) {
+            try {
+                auto l = stdInput().readLine();
+                say(l ? "LINE[" + l->substr(0, 20) + "] " + std::to_string(l->size()) : "END");
+            } catch (const OverlongLine& e) {
+                say(std::string("REFUSED ") + e.what());
+            }
+        }
+        say("PEAK " + std::to_string(peakKiB()));
+    });
+    feed(std::string(kMaxLineBytes, 'a') + "\n");  // at the bound: taken
+    const std::string chunk(1 << 20, 'b');
+    for (int i = 0; i < 64; ++i) feed(chunk);  // 64 MiB without a newline
+    feed("\nafter\n");
+    feed(std::string(kMaxLineBytes + 1, 'c'));  // over it, and then the input ends
+    closeWriteEnd();
+    EXPECT_TRUE(s->wait(Millis(60000)).exitedWith(0));
+    const std::string out = s->output();
+    const std::string refused = "REFUSED standard input: reading a line: a line longer than 65536 bytes\r\n";
+    EXPECT_EQ(out.substr(0, out.find("PEAK")),
+              "LINE[aaaaaaaaaaaaaaaaaaaa] 65536\r\n" + refused + "LINE[after] 5\r\n" + refused + "END\r\n");
+    const long peak = std::stol(out.substr(out.find("PEAK") + 5));
+    EXPECT_LT(peak, 40 * 1024) << "KiB: the 64 MiB line was kept";
+}
+
+TEST_F(PipedInput, AnOverlongLineAtTheEndOfInputLeavesTheEnd) {
+    auto s = start([] {
+        try {
+            stdInput().readLine();
+        } catch (const OverlongLine&) {
+            say("REFUSED");
+        }
+        say(stdInput().readLine() ? "LINE" : "END");
+    });
+    feed(std::string(kMaxLineBytes + 10, 'c'));
+    closeWriteEnd();
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    EXPECT_EQ(s->output(), "REFUSED\r\nEND\r\n");
+}
+
+// Endless input without a newline (/dev/zero): refused, skipped up to a bound, then given up for
+// good; neither the memory nor the time grows without bound.
+TEST(EndlessInput, IsRefusedThenGivenUpAndEveryLaterReadFails) {
+    PtySession s([] {
+        const int zero = ::open("/dev/zero", O_RDONLY);
+        ::dup2(zero, STDIN_FILENO);
+        ::close(zero);
+        auto attempt = [](const char* what, auto read) {
+            try {
+                read();
+                say(std::string(what) + " READ");
+            } catch (const OverlongLine& e) {
+                say(std::string(what) + " REFUSED");
+            } catch (const IoFailure& e) {
+                say(std::string(what) + " FAILED " + e.what());
+            }
+        };
+        attempt("LINE", [] { getLine(stdInput()); });
+        attempt("LINE", [] { getLine(stdInput()); });
+        attempt("LINE", [] { getLine(stdInput()); });
+        attempt("KEY", [] { c_getch(); });
+        say("PEAK " + std::to_string(peakKiB()));
+        return 0;
+    });
+    EXPECT_TRUE(s.wait(Millis(60000)).exitedWith(0));
+    const std::string out = s.output();
+    const std::string failed = "standard input: reading a line: no line end in 268435456 bytes: the input is not "
+                               "lines of text";
+    EXPECT_EQ(out.substr(0, out.find("PEAK")), "LINE REFUSED\r\nLINE FAILED " + failed + "\r\nLINE FAILED " +
+                                                   failed + "\r\nKEY FAILED standard input: reading a key: no line "
+                                                   "end in 268435456 bytes: the input is not lines of text\r\n");
+    EXPECT_LT(std::stol(out.substr(out.find("PEAK") + 5)), 40 * 1024) << "KiB";
+}
+
+// A line question refuses an overlong answer on a line of its own and asks again.
+TEST_F(PipedInput, ALineQuestionAsksAgainAfterAnOverlongLine) {
+    auto s = start([] {
+        const std::string a = askLine(std::cout, "Q? ", stdInput());
+        std::cout << "|" << a << "|" << std::endl;
+    });
+    feed(std::string(100000, 'x') + "\nanswer\n");
+    closeWriteEnd();
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    EXPECT_EQ(s->output(), "Q? line too long (more than 65536 bytes): ignored\r\nQ? |answer|\r\n");
+}
+
+// ---- standard descriptors closed at the start ----------------------------------------------
+
+// Closed standard input and error are held, so the files opened afterwards get other descriptors:
+// text for standard error never lands in one, and standard input still fails as closed.
+TEST(ClosedStandardDescriptors, AreHeldSoThatNoFileTakesOne) {
+    char tmpl[] = "/tmp/vt_fds_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    PtySession s([dir] {
+        ::close(STDIN_FILENO);
+        ::close(STDERR_FILENO);
+        holdStandardDescriptors();
+        NewFile first = createUniqueFile(dir + "/first.txt");
+        NewFile second = createUniqueFile(dir + "/second.txt");
+        *first.stream << "first\n" << std::flush;
+        *second.stream << "second\n" << std::flush;
+        std::cerr << "meant for standard error\n" << std::flush;
+        try {
+            getLine(stdInput());
+            std::cout << "READ A LINE" << std::endl;
+        } catch (const IoFailure& e) {
+            std::cout << e.what() << std::endl;
+        }
+        return 0;
+    });
+    EXPECT_TRUE(s.wait().exitedWith(0));
+    EXPECT_EQ(s.output(), "standard input: reading a line: Bad file descriptor\r\n");
+    auto contents = [&](const char* name) {
+        std::ifstream in(dir + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(contents("first.txt"), "first\n");
+    EXPECT_EQ(contents("second.txt"), "second\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
