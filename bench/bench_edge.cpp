@@ -30,6 +30,7 @@
 //   VELTRANE_EDGE_ORACLE        plain (default), unbounded (the installed search without its credit
 //                               bounds) or none
 //   VELTRANE_EDGE_ORACLE_LIMIT  seconds for an oracle run (default 30)
+//   VELTRANE_EDGE_ORACLE_JOBS   oracle runs at a time, after the timed runs (default 3)
 //   VELTRANE_EDGE_BINARY        the path of a built veltrane: then each configuration is planned by
 //                               that program as a student runs it (veltrane -c -p -y2024 u.dds on
 //                               pipes, answering newline and the configuration's name), timed from
@@ -45,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -110,14 +112,31 @@ constexpr NamedSet kSets[] = {
 constexpr int kSetCount = sizeof kSets / sizeof kSets[0];
 constexpr int kPresetCount = 4;
 
-// Per preset and set: the credit the committed courses (prior study, prescribed and required
-// courses) already hold, the credit in the preset's first plan (prior study included; -1 when the
-// preset has none), and the credit of every course a plan can take.
-struct Reach {
-    std::int64_t committed[kPresetCount][kSetCount];
-    std::int64_t firstPlan[kPresetCount][kSetCount];
-    std::int64_t candidates[kPresetCount][kSetCount];
+// The preset's own limits on a set (the configuration dialog rejects a minimum below the lower
+// one and a maximum above the upper one).
+struct Prevailing {
+    std::int64_t lo = 0, hi = kNoUpper;
 };
+Prevailing prevailing(const std::string& set) {
+    for (const SetLimit& l : vekParams().setlims)
+        if (l.limname == set) return {l.limlower, l.limupper == kNoUpperLimit ? kNoUpper : l.limupper};
+    return {};
+}
+
+// Per preset and set, what a plan can hold in the set: the least and the most as far as simple
+// sums tell, and the credit in the preset's first plan, which lies between them (prior study
+// included; -1 when the preset has no plan). The least: the credit the committed courses (prior
+// study, prescribed and required courses) hold, the rule's and the preset's minimum, and the least
+// of any set it includes. The most: the credit of every course a plan can take, the rule's and the
+// preset's maximum, the degree's total less the committed credit outside the set, and the most of
+// any set that includes it. The real edge lies between the first plan's credit and these.
+struct Reach {
+    std::int64_t least[kPresetCount][kSetCount];
+    std::int64_t firstPlan[kPresetCount][kSetCount];
+    std::int64_t most[kPresetCount][kSetCount];
+};
+
+constexpr std::int64_t kTotal = 48;
 
 std::int64_t creditIn(const CourseSet& set, const Courses& xs) {
     std::int64_t sum = 0;
@@ -131,31 +150,43 @@ Reach reachOfPresets() {
     for (int p = 0; p < kPresetCount; ++p) {
         PlanRunInputs in = presets::prepare(presets::names()[p], When{"s1", 2024}, "", std::nullopt, true);
         auto run = std::make_shared<PlanRun>(std::move(in), tabledSearch());
-        Courses all = run->fixedCourses();
+        const Courses& fixed = run->fixedCourses();
+        Courses all = fixed;
         all.insert(all.end(), run->candidates().begin(), run->candidates().end());
         all = nubCourses(all);
         const presets::FirstPlan fp = presets::firstPlan(run->validPlants());
         Courses plan = run->rulePriors();
         plan.insert(plan.end(), fp.courses.begin(), fp.courses.end());
+        const std::int64_t committedAll = creditIn([](const Course&) { return true; }, fixed);
+        std::vector<CourseSet> sets;
+        for (const NamedSet& n : kSets) sets.push_back(vekSetEntry(n.binding).pred);
+        auto pred = [&sets](int s) -> const CourseSet& { return sets[s]; };
+        // within[s][t]: every course a plan can take that is in s is in t.
+        bool within[kSetCount][kSetCount];
+        for (int s = 0; s < kSetCount; ++s)
+            for (int t = 0; t < kSetCount; ++t) {
+                within[s][t] = true;
+                for (const Course& c : all)
+                    if (pred(s)(c) && !pred(t)(c)) within[s][t] = false;
+            }
+        std::int64_t* least = r.least[p];
+        std::int64_t* most = r.most[p];
         for (int s = 0; s < kSetCount; ++s) {
-            const CourseSet& set = vekSetEntry(kSets[s].binding).pred;
-            r.committed[p][s] = creditIn(set, run->fixedCourses());
-            r.firstPlan[p][s] = fp.complete && fp.flagged ? creditIn(set, plan) : -1;
-            r.candidates[p][s] = creditIn(set, all);
+            const Prevailing pre = prevailing(kSets[s].name);
+            const std::int64_t committed = creditIn(pred(s), fixed);
+            least[s] = std::max({committed, kSets[s].ruleLo, pre.lo});
+            most[s] = std::min({creditIn(pred(s), all), kSets[s].ruleHi, pre.hi, kTotal - (committedAll - committed)});
+            r.firstPlan[p][s] = fp.complete && fp.flagged ? creditIn(pred(s), plan) : -1;
         }
+        // Inclusion is transitive, so one pass over the pairs carries every bound along it.
+        for (int s = 0; s < kSetCount; ++s)
+            for (int t = 0; t < kSetCount; ++t) {
+                if (!within[s][t]) continue;
+                most[s] = std::min(most[s], most[t]);
+                least[t] = std::max(least[t], least[s]);
+            }
     }
     return r;
-}
-
-// The preset's own limits on a set (the configuration dialog rejects a minimum below the lower
-// one and a maximum above the upper one).
-struct Prevailing {
-    std::int64_t lo = 0, hi = kNoUpper;
-};
-Prevailing prevailing(const std::string& set) {
-    for (const SetLimit& l : vekParams().setlims)
-        if (l.limname == set) return {l.limlower, l.limupper == kNoUpperLimit ? kNoUpper : l.limupper};
-    return {};
 }
 
 // ---- the generator ----------------------------------------------------------------------------------
@@ -163,7 +194,7 @@ Prevailing prevailing(const std::string& set) {
 // Nowhere items: sets and courses outside the required core, a few patterns, and one required
 // course (which the checks or the search must turn down).
 const std::vector<std::string> kNowhere = {
-    "partD",    "CALV",     "CDAT",     "LOGQ",     "\"Free Elective\"", "\"B essence\"", "partB",
+    "partD",    "CDAT",     "\"Free Elective\"", "\"B essence\"", "partB",
     "MAQV2110", "DSCR2110", "LOGQ2110", "CDAT3110", "MAQV3160", "PHLQ2110", "CGRF2110", "MAQV1160",
     "DSCR2120", "ENGX1110", "CALV3110", "MAQV3110", "SFTQ2110", "LOGQ3110", "CSYV3110", "NRVQ4110",
     "<CGRF>",   "<ENGX>",   "<BIOQ>",   "CALV3140",
@@ -253,20 +284,19 @@ private:
     std::string limit(int preset, int s, Form f) {
         const NamedSet& set = kSets[s];
         const Prevailing pre = prevailing(set.name);
-        // The least credit a plan can hold in the set and the most, as far as the committed courses,
-        // the candidates and the rule tell; the first plan lies between them.
-        const std::int64_t least = std::max({reach_.committed[preset][s], set.ruleLo, pre.lo});
-        const std::int64_t most = std::min({reach_.candidates[preset][s], set.ruleHi, pre.hi, std::int64_t{48}});
+        const std::int64_t least = reach_.least[preset][s];
+        const std::int64_t most = reach_.most[preset][s];
         std::int64_t plan = reach_.firstPlan[preset][s];
         if (plan < 0) plan = (least + most) / 2;
-        // A minimum at most 4 below the most, rarely above it; a maximum at most 4 above the least,
-        // rarely below it (the checks refuse a maximum that the committed courses already exceed).
+        // A minimum between the first plan's credit and the most, rarely above the most; a maximum
+        // between the least and the first plan's credit, rarely below the least (the checks refuse
+        // a maximum that the committed courses already exceed).
         auto atLeast = [&] {
-            const std::int64_t n = chance(85) ? between(std::max(plan, most - 4), most) : most + between(1, 2);
+            const std::int64_t n = chance(85) ? between(plan, most) : most + between(1, 2);
             return std::max(evenMostly(n), pre.lo);
         };
         auto atMost = [&] {
-            const std::int64_t n = chance(85) ? between(least, std::min(plan, least + 4)) : least - between(1, 2);
+            const std::int64_t n = chance(85) ? between(least, plan) : least - between(1, 2);
             return std::min(evenMostly(std::max<std::int64_t>(n, 0)), pre.hi);
         };
         std::optional<std::int64_t> lo, hi;
@@ -546,6 +576,7 @@ struct Settings {
     double fastMs = 100, slowMs = 1000;
     std::string oracle = "plain";
     double oracleLimit = 30;
+    int oracleJobs = 3;
     std::string binary;
     std::string dir;  // where the program's u.dds is
 };
@@ -584,6 +615,7 @@ bool sameAnswer(const Answer& x, const Answer& y) {
     return x.kind == y.kind && (!decided(x.kind) || (x.hash == y.hash && x.length == y.length));
 }
 
+// The configuration planned as the program plans it: in-process in a child, or by the program.
 void runOne(benchmark::State& state, std::size_t i) {
     Result& r = results[i];
     const Config& c = configs[i];
@@ -593,23 +625,70 @@ void runOne(benchmark::State& state, std::size_t i) {
         r.answer = plannedByProgram(settings.binary, settings.dir, c, settings.limit);
     else
         r.answer = inChildOrTimeout(settings.limit, [&c] { return plannedInProcess(c, tabledSearch()); });
-    if (settings.oracle != "none" && r.answer.kind != Kind::Refused && r.answer.kind != Kind::Rejected &&
-        r.answer.kind != Kind::Error) {
-        const SearchMaker oracle = settings.oracle == "unbounded"
-                                       ? tabledSearch(StateTables::kDefaultByteLimit, false)
-                                       : SearchMaker{};
-        r.oracle = inChildOrTimeout(settings.oracleLimit, [&c, &oracle] { return plannedInProcess(c, oracle); });
-        r.oracleRan = true;
-    }
     const bool answered = decided(r.answer.kind);
     for (auto _ : state) state.SetIterationTime(answered ? r.answer.answerMs / 1000 : settings.limit);
     state.counters["answer_ms"] = answered ? r.answer.answerMs : -1;
     state.counters["plan"] = r.answer.kind == Kind::Plan ? 1 : 0;
-    if (r.oracleRan && decided(r.oracle.kind)) state.counters["oracle_ms"] = r.oracle.answerMs;
     if (r.answer.kind == Kind::Timeout)
         state.SkipWithError("no answer within the limit");
     else if (!answered)
         state.SkipWithError(kindName(r.answer.kind));
+}
+
+// The search the oracle plans with.
+SearchMaker oracleSearch() {
+    if (settings.oracle == "unbounded") return tabledSearch(StateTables::kDefaultByteLimit, false);
+    return SearchMaker{};  // the plain search
+}
+
+// The oracle's runs, after the timed ones and several at a time (their times are not compared):
+// each in a child of its own, stopped at the oracle's limit.
+void runOracles() {
+    std::vector<std::size_t> todo;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Result& r = results[i];
+        if (r.ran && r.answer.kind != Kind::Refused && r.answer.kind != Kind::Rejected && r.answer.kind != Kind::Error)
+            todo.push_back(i);
+    }
+    struct Running {
+        std::size_t index;
+        int fd;
+        Clock::time_point started;
+    };
+    std::map<pid_t, Running> running;
+    std::size_t next = 0;
+    while (next < todo.size() || !running.empty()) {
+        while (next < todo.size() && static_cast<int>(running.size()) < settings.oracleJobs) {
+            const std::size_t i = todo[next++];
+            int fds[2];
+            if (pipe(fds) != 0) return;
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                alarm(static_cast<unsigned>(std::ceil(settings.oracleLimit)));
+                const Answer a = plannedInProcess(configs[i], oracleSearch());
+                _exit(write(fds[1], &a, sizeof a) == static_cast<ssize_t>(sizeof a) ? 0 : 2);
+            }
+            close(fds[1]);
+            running[pid] = Running{i, fds[0], Clock::now()};
+        }
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        auto it = running.find(done);
+        if (it == running.end()) continue;
+        Result& r = results[it->second.index];
+        r.oracleRan = true;
+        Answer a;
+        const bool got = read(it->second.fd, &a, sizeof a) == static_cast<ssize_t>(sizeof a);
+        if (got && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            r.oracle = a;
+        } else if (msSince(it->second.started, Clock::now()) < settings.oracleLimit * 1000 - 500) {
+            r.oracle.kind = Kind::Error;
+            setText(r.oracle, "the run ended without an answer");
+        }
+        close(it->second.fd);
+        running.erase(it);
+    }
 }
 
 std::string fixed1(double x) {
@@ -712,7 +791,7 @@ void report(std::ostream& out) {
         << (settings.binary.empty() ? "planned in-process" : "planned by " + settings.binary) << ", oracle "
         << settings.oracle << (settings.oracle == "none" ? "" : " (limit " + fixed1(settings.oracleLimit) + " s)")
         << "\n\n";
-    out << "The credit each preset's plans reach in each set: committed / first plan / every candidate\n";
+    out << "The credit a plan can hold in each set: least / first plan / most\n";
     out << std::left << std::setw(26) << "set";
     for (int p = 0; p < kPresetCount; ++p) out << std::setw(14) << presets::names()[p];
     out << "\n";
@@ -720,8 +799,8 @@ void report(std::ostream& out) {
         out << std::setw(26) << kSets[s].name;
         for (int p = 0; p < kPresetCount; ++p)
             out << std::setw(14)
-                << (std::to_string(reach.committed[p][s]) + " / " + std::to_string(reach.firstPlan[p][s]) + " / " +
-                    std::to_string(reach.candidates[p][s]));
+                << (std::to_string(reach.least[p][s]) + " / " + std::to_string(reach.firstPlan[p][s]) + " / " +
+                    std::to_string(reach.most[p][s]));
         out << "\n";
     }
     out << std::right << "\n";
@@ -804,6 +883,7 @@ int main(int argc, char** argv) {
     settings.slowMs = envNumber("VELTRANE_EDGE_SLOW_MS", 1000);
     settings.oracle = envText("VELTRANE_EDGE_ORACLE", "plain");
     settings.oracleLimit = envNumber("VELTRANE_EDGE_ORACLE_LIMIT", 30);
+    settings.oracleJobs = std::max(1, static_cast<int>(envNumber("VELTRANE_EDGE_ORACLE_JOBS", 3)));
     settings.binary = envText("VELTRANE_EDGE_BINARY", "");
     if (settings.oracle != "plain" && settings.oracle != "unbounded" && settings.oracle != "none") {
         std::cerr << "VELTRANE_EDGE_ORACLE: plain, unbounded or none\n";
@@ -846,6 +926,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (settings.oracle != "none") runOracles();
     report(std::cout);
     if (!settings.dir.empty()) {
         std::remove((settings.dir + "/u.dds").c_str());
