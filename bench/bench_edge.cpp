@@ -12,14 +12,15 @@
 //
 // Each configuration runs in a process of its own (the planning run as the program makes it: the
 // run's report, then the navigator's first search), stopped at the time limit. The oracle is the
-// plain search (or the installed search without its credit bounds), run the same way wherever it
-// finishes within its own limit: any configuration on which the two answers differ is a fault and
-// is printed with its configuration line. The answer compared is the whole text from
+// plain search, and where that gives no answer within its own limit the installed search without
+// its credit bounds, each run the same way: any configuration on which the program's answer and
+// the oracle's differ is a fault and is printed with its configuration line. The answer compared is the whole text from
 // "Starting ..." to the answer, so a different first plan counts as a disagreement too.
 //
-// After the benchmark's own table: one line per configuration (its script line, the answer and the
-// time), then the counts by preset, by kind of configuration and by answer time, so two runs of
-// the same seed can be compared before and after a change.
+// After the benchmark's own table: what a plan can hold in each set, one line per configuration
+// (the answer, its times, the oracle's answer and the script line), then the counts by preset and by
+// kind of configuration in each answer-time bucket, the configurations over the second bucket, and
+// the disagreements; two runs of the same seed compare before and after a change.
 //
 // Settings (environment):
 //   VELTRANE_EDGE_COUNT         configurations (default 60)
@@ -27,8 +28,9 @@
 //   VELTRANE_EDGE_LIMIT         seconds a run may take before it counts as unanswered (default 30)
 //   VELTRANE_EDGE_FAST_MS       the first answer-time bucket, in ms (default 100)
 //   VELTRANE_EDGE_SLOW_MS       the second answer-time bucket, in ms (default 1000)
-//   VELTRANE_EDGE_ORACLE        plain (default), unbounded (the installed search without its credit
-//                               bounds) or none
+//   VELTRANE_EDGE_ORACLE        the oracles, each asked where those before it gave no answer:
+//                               plain (the plain search), unbounded (the installed search without its
+//                               credit bounds); default plain,unbounded; none for no oracle
 //   VELTRANE_EDGE_ORACLE_LIMIT  seconds for an oracle run (default 30)
 //   VELTRANE_EDGE_ORACLE_JOBS   oracle runs at a time, after the timed runs (default 3)
 //   VELTRANE_EDGE_BINARY        the path of a built veltrane: then each configuration is planned by
@@ -38,7 +40,6 @@
 //   VELTRANE_EDGE_SCRIPT        a file to write the generated configurations to (a u.dds)
 // The usual benchmark flags apply (--benchmark_filter=Edge/g017 runs one configuration).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -574,7 +575,7 @@ struct Settings {
     std::uint64_t seed = 35;
     double limit = 30;
     double fastMs = 100, slowMs = 1000;
-    std::string oracle = "plain";
+    std::vector<std::string> oracles = {"plain", "unbounded"};
     double oracleLimit = 30;
     int oracleJobs = 3;
     std::string binary;
@@ -584,7 +585,7 @@ struct Settings {
 struct Result {
     const Config* config = nullptr;
     Answer answer;
-    bool oracleRan = false;
+    std::string oracleName;  // the oracle that answered, or the last one asked; empty: none asked
     Answer oracle;
     bool ran = false;
 };
@@ -635,59 +636,68 @@ void runOne(benchmark::State& state, std::size_t i) {
         state.SkipWithError(kindName(r.answer.kind));
 }
 
-// The search the oracle plans with.
-SearchMaker oracleSearch() {
-    if (settings.oracle == "unbounded") return tabledSearch(StateTables::kDefaultByteLimit, false);
+// The searches an oracle can plan with: the plain search, or the installed search without its
+// credit bounds.
+const char* const kOracles[] = {"plain", "unbounded"};
+
+SearchMaker oracleSearch(const std::string& oracle) {
+    if (oracle == "unbounded") return tabledSearch(StateTables::kDefaultByteLimit, false);
     return SearchMaker{};  // the plain search
 }
 
-// The oracle's runs, after the timed ones and several at a time (their times are not compared):
-// each in a child of its own, stopped at the oracle's limit.
+// The oracles' runs, after the timed ones and several at a time (their times are not compared):
+// each in a child of its own, stopped at the oracle's limit. Each oracle in turn answers the
+// configurations that none before it answered.
 void runOracles() {
-    std::vector<std::size_t> todo;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const Result& r = results[i];
-        if (r.ran && r.answer.kind != Kind::Refused && r.answer.kind != Kind::Rejected && r.answer.kind != Kind::Error)
-            todo.push_back(i);
-    }
-    struct Running {
-        std::size_t index;
-        int fd;
-        Clock::time_point started;
-    };
-    std::map<pid_t, Running> running;
-    std::size_t next = 0;
-    while (next < todo.size() || !running.empty()) {
-        while (next < todo.size() && static_cast<int>(running.size()) < settings.oracleJobs) {
-            const std::size_t i = todo[next++];
-            int fds[2];
-            if (pipe(fds) != 0) return;
-            const pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                alarm(static_cast<unsigned>(std::ceil(settings.oracleLimit)));
-                const Answer a = plannedInProcess(configs[i], oracleSearch());
-                _exit(write(fds[1], &a, sizeof a) == static_cast<ssize_t>(sizeof a) ? 0 : 2);
+    for (const std::string& oracle : settings.oracles) {
+        std::vector<std::size_t> todo;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const Result& r = results[i];
+            if (r.ran && r.answer.kind != Kind::Refused && r.answer.kind != Kind::Rejected &&
+                r.answer.kind != Kind::Error && !decided(r.oracle.kind))
+                todo.push_back(i);
+        }
+        struct Running {
+            std::size_t index;
+            int fd;
+            Clock::time_point started;
+        };
+        std::map<pid_t, Running> running;
+        std::size_t next = 0;
+        while (next < todo.size() || !running.empty()) {
+            while (next < todo.size() && static_cast<int>(running.size()) < settings.oracleJobs) {
+                const std::size_t i = todo[next++];
+                int fds[2];
+                if (pipe(fds) != 0) return;
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    close(fds[0]);
+                    alarm(static_cast<unsigned>(std::ceil(settings.oracleLimit)));
+                    const Answer a = plannedInProcess(configs[i], oracleSearch(oracle));
+                    _exit(write(fds[1], &a, sizeof a) == static_cast<ssize_t>(sizeof a) ? 0 : 2);
+                }
+                close(fds[1]);
+                running[pid] = Running{i, fds[0], Clock::now()};
             }
-            close(fds[1]);
-            running[pid] = Running{i, fds[0], Clock::now()};
+            int status = 0;
+            const pid_t done = waitpid(-1, &status, 0);
+            if (done < 0) return;
+            auto it = running.find(done);
+            if (it == running.end()) continue;
+            Result& r = results[it->second.index];
+            r.oracleName = oracle;
+            r.oracle = Answer{};
+            Answer a;
+            const bool got = read(it->second.fd, &a, sizeof a) == static_cast<ssize_t>(sizeof a);
+            if (got && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                r.oracle = a;
+            } else if (msSince(it->second.started, Clock::now()) < settings.oracleLimit * 1000 - 500) {
+                r.oracle.kind = Kind::Error;
+                setText(r.oracle, "the run ended without an answer");
+            }
+            close(it->second.fd);
+            running.erase(it);
         }
-        int status = 0;
-        const pid_t done = waitpid(-1, &status, 0);
-        auto it = running.find(done);
-        if (it == running.end()) continue;
-        Result& r = results[it->second.index];
-        r.oracleRan = true;
-        Answer a;
-        const bool got = read(it->second.fd, &a, sizeof a) == static_cast<ssize_t>(sizeof a);
-        if (got && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            r.oracle = a;
-        } else if (msSince(it->second.started, Clock::now()) < settings.oracleLimit * 1000 - 500) {
-            r.oracle.kind = Kind::Error;
-            setText(r.oracle, "the run ended without an answer");
-        }
-        close(it->second.fd);
-        running.erase(it);
     }
 }
 
@@ -712,13 +722,13 @@ int bucket(const Answer& a) {
 }
 
 bool disagrees(const Result& r) {
-    return r.oracleRan && decided(r.oracle.kind) && decided(r.answer.kind) && !sameAnswer(r.answer, r.oracle);
+    return !r.oracleName.empty() && decided(r.oracle.kind) && decided(r.answer.kind) && !sameAnswer(r.answer, r.oracle);
 }
 
 std::string oracleNote(const Result& r) {
-    if (!r.oracleRan) return "";
-    if (!decided(r.oracle.kind)) return settings.oracle + ": " + kindName(r.oracle.kind);
-    std::string s = settings.oracle + ": " + kindName(r.oracle.kind) + " " + fixed1(r.oracle.answerMs) + " ms";
+    if (r.oracleName.empty()) return "";
+    if (!decided(r.oracle.kind)) return r.oracleName + ": " + kindName(r.oracle.kind);
+    std::string s = r.oracleName + ": " + kindName(r.oracle.kind) + " " + fixed1(r.oracle.answerMs) + " ms";
     if (decided(r.answer.kind)) s += sameAnswer(r.answer, r.oracle) ? " same" : " DIFFERENT";
     return s;
 }
@@ -746,7 +756,7 @@ struct Tally {
             ++within[bucket(a)];
             worstMs = std::max(worstMs, a.answerMs);
         }
-        if (r.oracleRan && decided(r.oracle.kind)) {
+        if (!r.oracleName.empty() && decided(r.oracle.kind)) {
             ++oracleDecided;
             if (!decided(a.kind)) ++decidedOnlyByOracle;
         }
@@ -788,9 +798,11 @@ std::vector<std::string> kindsOf(const Config& c) {
 void report(std::ostream& out) {
     out << "\nConfigurations near the edge: seed " << settings.seed << ", " << settings.count
         << " configurations, limit " << settings.limit << " s, "
-        << (settings.binary.empty() ? "planned in-process" : "planned by " + settings.binary) << ", oracle "
-        << settings.oracle << (settings.oracle == "none" ? "" : " (limit " + fixed1(settings.oracleLimit) + " s)")
-        << "\n\n";
+        << (settings.binary.empty() ? "planned in-process" : "planned by " + settings.binary) << ", oracle ";
+    if (settings.oracles.empty()) out << "none";
+    for (std::size_t i = 0; i < settings.oracles.size(); ++i) out << (i ? " then " : "") << settings.oracles[i];
+    if (!settings.oracles.empty()) out << " (limit " << fixed1(settings.oracleLimit) << " s)";
+    out << "\n\n";
     out << "The credit a plan can hold in each set: least / first plan / most\n";
     out << std::left << std::setw(26) << "set";
     for (int p = 0; p < kPresetCount; ++p) out << std::setw(14) << presets::names()[p];
@@ -804,13 +816,17 @@ void report(std::ostream& out) {
         out << "\n";
     }
     out << std::right << "\n";
-    out << "config preset     answer        ms (from Starting)  | oracle | configuration\n";
+    out << "ms: from \"Starting ...\" to the answer; whole ms: from the start of the run (of the process, when the "
+           "program runs it)\n";
+    out << std::left << std::setw(7) << "config" << std::setw(11) << "preset" << std::setw(10) << "answer" << std::right
+        << std::setw(10) << "ms" << std::setw(10) << "whole ms" << "  | oracle | configuration\n";
     for (const Result& r : results) {
         if (!r.ran) continue;
         const Config& c = *r.config;
         out << std::left << std::setw(7) << c.name << std::setw(11) << presets::names()[c.preset] << std::setw(10)
             << kindName(r.answer.kind) << std::right << std::setw(10)
-            << (decided(r.answer.kind) ? fixed1(r.answer.answerMs) : std::string("-")) << std::left << "  | "
+            << (decided(r.answer.kind) ? fixed1(r.answer.answerMs) : std::string("-")) << std::setw(10)
+            << (decided(r.answer.kind) ? fixed1(r.answer.wholeMs) : std::string("-")) << std::left << "  | "
             << oracleNote(r) << " | " << c.line << "\n";
         if (r.answer.kind == Kind::Error || r.answer.kind == Kind::Rejected)
             out << "        " << firstLine(r.answer.head) << "\n";
@@ -862,7 +878,7 @@ void report(std::ostream& out) {
     for (const Result& r : results) {
         if (!r.ran || !disagrees(r)) continue;
         ++bad;
-        out << "  " << r.config->name << ": " << kindName(r.answer.kind) << " vs " << settings.oracle << " "
+        out << "  " << r.config->name << ": " << kindName(r.answer.kind) << " vs " << r.oracleName << " "
             << kindName(r.oracle.kind) << "\n    " << r.config->line << "\n    program: " << firstLine(r.answer.head)
             << "\n    oracle:  " << firstLine(r.oracle.head) << "\n";
     }
@@ -881,14 +897,20 @@ int main(int argc, char** argv) {
     settings.limit = envNumber("VELTRANE_EDGE_LIMIT", 30);
     settings.fastMs = envNumber("VELTRANE_EDGE_FAST_MS", 100);
     settings.slowMs = envNumber("VELTRANE_EDGE_SLOW_MS", 1000);
-    settings.oracle = envText("VELTRANE_EDGE_ORACLE", "plain");
+    settings.oracles.clear();
+    for (std::stringstream list(envText("VELTRANE_EDGE_ORACLE", "plain,unbounded")); list.good();) {
+        std::string o;
+        std::getline(list, o, ',');
+        if (o == "none") continue;
+        if (std::find(std::begin(kOracles), std::end(kOracles), o) == std::end(kOracles)) {
+            std::cerr << "VELTRANE_EDGE_ORACLE: a list of plain and unbounded, or none\n";
+            return 1;
+        }
+        settings.oracles.push_back(o);
+    }
     settings.oracleLimit = envNumber("VELTRANE_EDGE_ORACLE_LIMIT", 30);
     settings.oracleJobs = std::max(1, static_cast<int>(envNumber("VELTRANE_EDGE_ORACLE_JOBS", 3)));
     settings.binary = envText("VELTRANE_EDGE_BINARY", "");
-    if (settings.oracle != "plain" && settings.oracle != "unbounded" && settings.oracle != "none") {
-        std::cerr << "VELTRANE_EDGE_ORACLE: plain, unbounded or none\n";
-        return 1;
-    }
 
     // What the presets' plans reach in each set, found in a process of its own so that this one
     // starts each run as the program starts.
@@ -926,7 +948,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (settings.oracle != "none") runOracles();
+    runOracles();
     report(std::cout);
     if (!settings.dir.empty()) {
         std::remove((settings.dir + "/u.dds").c_str());
