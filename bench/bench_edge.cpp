@@ -241,7 +241,7 @@ public:
         c.limits = 1 + weighted(weights, 4);
         std::vector<int> sets(kSetCount);
         for (int s = 0; s < kSetCount; ++s) sets[s] = s;
-        std::shuffle(sets.begin(), sets.end(), rng_);
+        shuffle(sets);
         for (int k = 0; k < c.limits; ++k) {
             const int formWeights[] = {35, 30, 12, 13, 10};
             const Form f = static_cast<Form>(weighted(formWeights, kFormCount));
@@ -272,9 +272,15 @@ private:
             if ((x -= w[i]) < 0) return i;
         return n - 1;
     }
+    // Fisher-Yates on the generator's own draws, so a seed makes the same configurations with any
+    // standard library.
+    template <class T>
+    void shuffle(std::vector<T>& xs) {
+        for (std::size_t i = xs.size(); i > 1; --i) std::swap(xs[i - 1], xs[pick(i)]);
+    }
     std::vector<std::string> sample(const std::vector<std::string>& from, std::size_t n) {
         std::vector<std::string> xs = from;
-        std::shuffle(xs.begin(), xs.end(), rng_);
+        shuffle(xs);
         xs.resize(std::min(n, xs.size()));
         return xs;
     }
@@ -291,20 +297,22 @@ private:
         if (plan < 0) plan = (least + most) / 2;
         // A minimum between the first plan's credit and the most, rarely above the most; a maximum
         // between the least and the first plan's credit, rarely below the least (the checks refuse
-        // a maximum that the committed courses already exceed).
+        // a maximum that the committed courses already exceed). A set whose credit the rule fixes
+        // has no room between: its limits fall on the far side as often as on it.
+        const int inside = least < most ? 85 : 50;
         auto atLeast = [&] {
-            const std::int64_t n = chance(85) ? between(plan, most) : most + between(1, 2);
+            const std::int64_t n = chance(inside) ? between(plan, most) : most + between(1, 2);
             return std::max(evenMostly(n), pre.lo);
         };
         auto atMost = [&] {
-            const std::int64_t n = chance(85) ? between(least, plan) : least - between(1, 2);
+            const std::int64_t n = chance(inside) ? between(least, plan) : least - between(1, 2);
             return std::min(evenMostly(std::max<std::int64_t>(n, 0)), pre.hi);
         };
         std::optional<std::int64_t> lo, hi;
         switch (f) {
             case AtLeast: lo = atLeast(); break;
             case AtMost: hi = atMost(); break;
-            case Range:
+            case Range:  // a narrow range at either edge
                 if (chance(50)) {
                     lo = atLeast();
                     hi = std::min(*lo + 2 * between(0, 2), pre.hi);
