@@ -13,7 +13,7 @@
 // Each configuration runs in a process of its own (the planning run as the program makes it: the
 // run's report, then the navigator's first search), stopped at the time limit. The oracle is the
 // plain search, and where that gives no answer within its own limit the installed search without
-// its credit bounds, each run the same way: any configuration on which the program's answer and
+// its credit bounds (or any further rule it can be asked without), each run the same way: any configuration on which the program's answer and
 // the oracle's differ is a fault and is printed with its configuration line. The answer compared is the whole text from
 // "Starting ..." to the answer, so a different first plan counts as a disagreement too.
 //
@@ -30,7 +30,8 @@
 //   VELTRANE_EDGE_SLOW_MS       the second answer-time bucket, in ms (default 1000)
 //   VELTRANE_EDGE_ORACLE        the oracles, each asked where those before it gave no answer:
 //                               plain (the plain search), unbounded (the installed search without its
-//                               credit bounds); default plain,unbounded; none for no oracle
+//                               credit bounds or further rules); default plain,unbounded; none for no
+//                               oracle
 //   VELTRANE_EDGE_ORACLE_LIMIT  seconds for an oracle run (default 30)
 //   VELTRANE_EDGE_ORACLE_JOBS   oracle runs at a time, after the timed runs (default 3)
 //   VELTRANE_EDGE_BINARY        the path of a built veltrane: then each configuration is planned by
@@ -644,12 +645,22 @@ void runOne(benchmark::State& state, std::size_t i) {
         state.SkipWithError(kindName(r.answer.kind));
 }
 
-// The searches an oracle can plan with: the plain search, or the installed search without its
-// credit bounds.
+// The searches an oracle can plan with: the plain search, or the installed search with its rules
+// beyond the state tables off (the credit bounds, and a further rule where the search takes a switch
+// for one after the bounds').
 const char* const kOracles[] = {"plain", "unbounded"};
 
+template <class Off = bool>
+SearchMaker searchWithoutRules() {
+    constexpr std::size_t bytes = StateTables::kDefaultByteLimit;
+    if constexpr (requires(Off off) { tabledSearch(bytes, off, off); })
+        return tabledSearch(bytes, Off{false}, Off{false});
+    else
+        return tabledSearch(bytes, Off{false});
+}
+
 SearchMaker oracleSearch(const std::string& oracle) {
-    if (oracle == "unbounded") return tabledSearch(StateTables::kDefaultByteLimit, false);
+    if (oracle == "unbounded") return searchWithoutRules();
     return SearchMaker{};  // the plain search
 }
 
