@@ -37,7 +37,8 @@
 //   VELTRANE_EDGE_BINARY        the path of a built veltrane: then each configuration is planned by
 //                               that program as a student runs it (veltrane -c -p -y2024 u.dds on
 //                               pipes, answering newline and the configuration's name), timed from
-//                               its "Starting ..." to the answer; the oracle still runs in-process
+//                               its "Starting ..." to the answer (as closely as the pipe's reads
+//                               tell them apart); the oracle still runs in-process
 //   VELTRANE_EDGE_SCRIPT        a file to write the generated configurations to (a u.dds)
 // The usual benchmark flags apply (--benchmark_filter=Edge/g017 runs one configuration).
 #include <benchmark/benchmark.h>
@@ -562,7 +563,7 @@ Answer plannedByProgram(const std::string& binary, const std::string& dir, const
     if (!answered) {
         if (gone) {
             a.kind = Kind::Error;
-            setText(a, out);
+            setText(a, out.empty() ? "the program ended without writing anything" : out);
         }
         return a;
     }
@@ -948,6 +949,8 @@ int main(int argc, char** argv) {
     const std::string scriptFile = envText("VELTRANE_EDGE_SCRIPT", "");
     if (!scriptFile.empty()) std::ofstream(scriptFile, std::ios::binary) << script;
     if (!settings.binary.empty()) {
+        // A program that ends before reading what is typed to it is reported, not a reason to stop.
+        signal(SIGPIPE, SIG_IGN);
         char dir[] = "/tmp/vt-edge-XXXXXX";
         if (!mkdtemp(dir)) {
             std::cerr << "no temporary directory\n";
