@@ -13,9 +13,10 @@
 // Each configuration runs in a process of its own (the planning run as the program makes it: the
 // run's report, then the navigator's first search), stopped at the time limit. The oracle is the
 // plain search, and where that gives no answer within its own limit the installed search without
-// its credit bounds (or any further rule it can be asked without), each run the same way: any configuration on which the program's answer and
-// the oracle's differ is a fault and is printed with its configuration line. The answer compared is the whole text from
-// "Starting ..." to the answer, so a different first plan counts as a disagreement too.
+// its credit bounds (or any further rule it can be asked without), each run the same way: any
+// configuration on which the program's answer and the oracle's differ is a fault and is printed
+// with its configuration line. The answer compared is the whole text from "Starting ..." to the
+// answer, so a different first plan counts as a disagreement too.
 //
 // After the benchmark's own table: what a plan can hold in each set, one line per configuration
 // (the answer, its times, the oracle's answer and the script line), then the counts by preset and by
