@@ -176,7 +176,7 @@ TEST_P(Feasible, TheBoundsChangeNoAnswer) {
     testing::expectSameAnswers(bounded, levelBelow(testing::validatedForestWithoutBounds(in), path), below);
     if (HasFatalFailure()) return;
     testing::expectSameAnswers(bounded, levelBelow(testing::validatedForest(in, false), path), below);
-    if (HasFatalFailure() || name.rfind("tight", 0) == 0 || GetParam().duration) return;
+    if (HasFatalFailure() || name.rfind("tight", 0) == 0) return;
 
     // A preset from the top as well: flags along the first plan and near the top.
     for (const testing::DiffSample& s : testing::presetSamples()) {
