@@ -31,19 +31,22 @@
 // the rows as already taken and leaves the choice. When they differ, they stay a choice (which only
 // widens it); when there is none left, no plan below can end.
 //
-// The credit total. The primary phase ends a plan at the first term that brings its credit to the
-// total. It allows the level's own term and at most semsLeft-1 terms after it, each of at most the
-// per-term maximum less the credit of the term's NULL pseudo-courses, unless the term's fixed
-// courses (prescribed, and the follow-on courses of the term before) fill that, when the term
-// takes them alone; so only such a term can take the plan past the total, by less than its fixed
-// credit. The final phase fills each term's unspecified credit exactly, or goes over it when the
-// follow-on courses due that the primary phase did not know of hold more. Hence:
-//   (terms) the primary phase's credit so far plus each term's most reaches the total;
+// The credit total. The primary phase ends a plan at its first level whose credit reaches the
+// total, and allows the level's own term and at most semsLeft-1 terms after it. A term's load is
+// at most the per-term maximum less the credit of the term's NULL pseudo-courses, unless its fixed
+// courses (prescribed, and the follow-on courses due) leave no room under that maximum or under
+// the total, when the term takes them alone: so a term holds at most the greater of the two, and
+// only a term that takes its fixed courses alone takes the plan past the total, by less than
+// their credit. The final phase fills each term's unspecified credit exactly, or goes over it by
+// the follow-on courses due that the primary phase did not know of. Hence:
+//   (terms) the primary phase's credit so far plus the most of each term left reaches the total,
+//       a term's most being the greater of the per-term maximum less its NULL credit and its
+//       prescribed credit plus that of every follow-on course;
 //   (total) the plan's credit (prior study included) is at least the total;
 //   (total less follow-ons) the plan's credit of entries that are no follow-on course is at most
-//       the total, less one plus the most credit of a term's prescribed courses when that is more,
-//       or the prior study's credit when that is more (not asked when a prescribed NULL
-//       pseudo-course is a priority: it would count in the primary phase's fixed credit).
+//       the greatest of the total, the total less one plus the most credit of a term's prescribed
+//       courses, and the prior study's credit (not asked when a prescribed NULL pseudo-course is a
+//       priority: it would count in the primary phase's fixed credit).
 //
 // Ignoring terms, offerings, prerequisites and incompatibilities only widens what the later terms
 // could take, so when no choice of the candidates left (each taken or not) puts every row in its
@@ -122,7 +125,7 @@ public:
 
     static constexpr std::size_t kMostRows = 64;
     // Steps of the relaxed search per judgement before it gives up.
-    static constexpr std::size_t kBudget = std::size_t{1} << 20;
+    static constexpr std::size_t kBudget = std::size_t{1} << 18;
     // Rows whose reachable sums span more steps than this are not checked exactly.
     static constexpr std::int64_t kMostSums = std::int64_t{1} << 16;
 
