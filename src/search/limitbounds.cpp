@@ -76,6 +76,10 @@ LimitBounds::LimitBounds(const PlanRun& run) : hp_(run.runParams()) {
         }
         for (const Course& c : candidates)
             if (isFollowOn(c)) followCredit += credit(c);
+        if (!small(followCredit)) {
+            usable_ = false;
+            return;
+        }
 
         // Each term's most credit in the primary phase, and the most credit of a term's prescribed
         // courses; a prescribed NULL pseudo-course that is a priority counts in the primary phase's
@@ -186,8 +190,7 @@ void LimitBounds::takeOut(std::size_t u) {
 
 bool LimitBounds::termsShort(const Level& level) const {
     if (level.primaryCredit >= totalC_ || !small(level.primaryCredit)) return false;
-    // The terms are few (a term's most is at least 1 wherever the total can be reached at all);
-    // a bound on them that is not is not judged.
+    // The prescribed terms one by one, then those after the prescription, all alike.
     const std::int64_t k = std::max<std::int64_t>(0, level.termsLeft);
     std::int64_t most = level.primaryCredit;
     std::int64_t t = 0;
@@ -195,9 +198,7 @@ bool LimitBounds::termsShort(const Level& level) const {
         most += termMost_[i];
         if (most >= totalC_) return false;
     }
-    if (t == k) return true;
-    if (laterTermMost_ <= 0) return true;
-    // The terms after the prescription, all alike.
+    if (t == k || laterTermMost_ <= 0) return true;
     const std::int64_t need = (totalC_ - most + laterTermMost_ - 1) / laterTermMost_;
     return need > k - t;
 }
