@@ -12,6 +12,7 @@
 #include "planner/phase1.h"
 #include "planner/phase2.h"
 #include "planner/problems.h"
+#include "planner/recordindex.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
 #include "planner/validate.h"
@@ -336,15 +337,22 @@ Seq<When> PlanRun::terms() const { return nsys(runParams()->semseq, in_.start); 
 
 const Courses& PlanRun::candidates() const {
     return memo(candidates_, [&] {
-        Courses all = concatCourses(prioverse(), secoverse());
+        const HP& hp = *runParams();
+        Courses listed = concatCourses(prioverse(), secoverse());
+        // A NULL pseudo-course of a term's prescription enters that term only as a priority.
         for (const Courses& line : choiceSemsCourses())
             for (const Course& c : line)
-                if (isCourseC(c)) all.push_back(c);
-        all = concatCourses(all, commitments());
-        // The follow-on courses not listed yet, once each.
-        for (const Course& c : closeUnder(nexts, nubCourses(all)))
-            if (std::none_of(all.begin(), all.end(), [&](const Course& a) { return a.get() == c.get(); }))
-                all.push_back(c);
+                if (isCourseC(c) || (isNullC(c) && priopred(hp, c))) listed.push_back(c);
+        listed = concatCourses(listed, commitments());
+        // The follow-on courses of all of them.
+        listed = concatCourses(listed, closeUnder(nexts, nubCourses(listed)));
+        Courses all;
+        RecordIndex seen;
+        for (const Course& c : listed) {
+            bool added = false;
+            seen.numberOf(c.get(), &added);
+            if (added) all.push_back(c);
+        }
         return all;
     });
 }

@@ -137,8 +137,9 @@ public:
     // The endless study-term sequence from the start term.
     Seq<When> terms() const;
 
-    // Every course a term of a plan can take: both pools, the prescribed and required courses,
-    // and the follow-on courses of all of them (a record listed twice is there twice).
+    // Every record a term of a plan can take, each once: both pools, the prescribed and required
+    // courses, the prescribed NULL pseudo-courses that are priorities, and the follow-on courses
+    // of all of them.
     const Courses& candidates() const;
     // The search the run validates with (made and told of the run once; none: the plain search).
     const std::shared_ptr<LevelSearch>& search() const;

@@ -57,7 +57,9 @@ bool DeadEnds::offeredAt(const HP& hp, const Course& c, Facts& f, const When& w,
 const char* DeadEnds::why(const G12State& s, const G1State& p) {
     const HP& hp = *s.hp;
     if (p.hp != s.hp || p.sem.wsm != s.sem.wsm || p.sem.wyr != s.sem.wyr) return nullptr;
-    if (bounds_ && bounds_->hp() == s.hp && bounds_->provesNone(s.prior12, s.xsofars)) {
+    if (bounds_ && bounds_->hp() == s.hp &&
+        bounds_->provesNone(LimitBounds::Level{s.prior12, s.xsofars, s.commitments, p.creditSoFar, p.semsLeft,
+                                               p.choiceSems.position()})) {
         ++bounded_;
         return kBounds;
     }

@@ -332,12 +332,12 @@ ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold,
 void TabledSearch::startRun(const PlanRun& run) {
     // Placeholders of unspecified credit are no candidates: plans that may keep them are not bounded.
     if (!bounded_ || run.opts()(Options::Unspec)) return;
-    bounds_ = std::make_shared<LimitBounds>(run.runParams(), run.candidates());
+    bounds_ = std::make_shared<LimitBounds>(run);
     tables_.deadEnds().useBounds(bounds_);
 }
 
 bool TabledSearch::provesNoPlan(const PlanRun& run) {
-    return bounds_ && bounds_->provesNone(run.rulePriors(), run.priorSofars());
+    return bounds_ && bounds_->provesNone(LimitBounds::rootOf(run));
 }
 
 SearchMaker tabledSearch(std::size_t byteLimit, bool bounds) {

@@ -450,6 +450,38 @@ TEST_F(Veltrane, APowerUserLimitTheDegreeRuleForbidsEndsTheFirstSearchWithNoPlan
     EXPECT_TRUE(s->wait().exitedWith(1));
 }
 
+// Configurations that credit alone rules out, one of each kind: a minimum that the required
+// courses could meet only counted twice, a range that no sum of its set's credits hits (partB's
+// courses have 2 credit each), too few terms of at most 8 credit for the degree's 48. The first
+// search ends at once.
+TEST_F(Veltrane, ConfigurationsTheCreditRulesOutEndTheFirstSearchWithNoPlan) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;  // none: the presets alone, the default chosen
+    };
+    const Case cases[] = {
+        {{"-c", "-p", "-y2024", "u.dds"}, "#schema k #extends mathsBonly #totalfrom CALV #atleast 19\n"},
+        {{"-c", "-p", "-y2024", "u.dds"}, "#schema k #extends mathsBC #totalfrom partB #atleast 7 #atmost 7\n"},
+        {{"-c", "-y2024", "-d5"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        if (!c.script.empty()) writeScript("u.dds", c.script);
+        auto s = start(c.args);
+        if (!c.script.empty()) {
+            expectShown(*s, "POWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C");
+            s->write("\r");
+        }
+        expectShown(*s, kChoose);
+        s->write(c.script.empty() ? "\r" : "k\r");
+        expectShown(*s, "Starting ... ... No complete study plans found!\n" + kReload);
+        s->sendCtrlC();
+        expectShown(*s, "\n\nStop: user interrupt\nenter newline to quit\n");
+        s->write("\r");
+        EXPECT_TRUE(s->wait().exitedWith(1));
+    }
+}
+
 TEST_F(Veltrane, CtrlCDuringALongRightSearchShowsTheOriginalRow) {
     // At most six terms: most first-term alternatives have nothing below them, and producing the
     // next one that does takes long.

@@ -1,10 +1,14 @@
 // The run's credit bounds over the built-in degree program: configurations that no plan can meet,
-// one of each kind, are answered before any search (the navigator is handed no plan, and in the
-// validated forest every top-level alternative is proved dead by the bounds without a search
-// below it); feasible configurations whose limits are just met, and the presets, get the same
-// answers with the bounds as without them and as the plain search.
+// one of each kind (limits against each other or the degree's rule, minima that only a required
+// course counted twice could meet, ranges that no sum hits, too few terms), are answered before
+// any search (the navigator is handed no plan, and in the validated forest every top-level
+// alternative is proved dead by the bounds without a search below it); feasible configurations
+// whose limits or terms are just met, and the presets, get the same answers with the bounds as
+// without them and as the plain search.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,16 +33,49 @@ const char* const kScript =
     "#schema partDmin #extends CS #totalfrom partD #atleast 13 #totalfrom electives #atmost 12\n"
     // a minimum exactly at a maximum that a second minimum draws on as well
     "#schema partDfree #extends mathsBC #totalfrom partD #atleast 12 #totalfrom nonBCompSc #atleast 2\n"
+    // a required course counted once: minima the credit could meet only with it counted twice
+    "#schema calv19 #extends mathsBonly #totalfrom CALV #atleast 19\n"
+    "#schema level3p23 #extends mathsBonly #totalfrom \"level 3+\" #atleast 23\n"
+    "#schema nonBC11calv15 #extends CS #totalfrom nonBCompSc #atleast 11 #totalfrom CALV #atleast 15\n"
+    "#schema level1p17 #extends mathsBC #totalfrom nonBCompSc #atmost 0 #totalfrom \"level 1\" #atleast 17 "
+    "#totalfrom \"level 3+\" #atleast 22\n"
+    "#schema level1cdat #extends mathsBonly #totalfrom \"level 1\" #atmost 9 #totalfrom CDAT #atleast 5\n"
+    // a range that is empty, or that no sum of the set's credits hits
+    "#schema calvEmpty #extends mathsB #totalfrom CALV #atleast 17 #atmost 15\n"
+    "#schema essence3 #extends mathsBC #totalfrom \"B essence\" #atleast 3 #atmost 3\n"
+    "#schema partB7 #extends mathsBC #totalfrom partB #atleast 7 #atmost 7\n"
+    "#schema partD11 #extends mathsB #totalfrom partD #atleast 11 #atmost 11\n"
     // feasible, limits just met
     "#schema tightBC12 #extends mathsB #totalfrom nonBCompSc #atmost 12 #totalfrom partB #atleast 6\n"
     "#schema tightEssence #extends mathsB #totalfrom \"B essence\" #atmost 2\n"
     "#schema tightElectives #extends mathsBC #totalfrom electives #atleast 12\n"
     "#schema tightPartD #extends CS #totalfrom partD #atleast 12 #totalfrom electives #atmost 12\n"
-    "#schema tightFull #extends mathsBC #totalfrom partC #atleast 18\n";
+    "#schema tightFull #extends mathsBC #totalfrom partC #atleast 18\n"
+    "#schema tightCalv #extends mathsBonly #totalfrom CALV #atleast 18\n"
+    "#schema tightLevel3p #extends mathsBonly #totalfrom \"level 3+\" #atleast 22\n"
+    "#schema tightPartD10 #extends mathsB #totalfrom partD #atleast 10 #atmost 10\n";
 
-PlanRunInputs inputsOf(const std::string& name) {
-    return presets::prepare(name, When{"s1", 2024}, kScript, std::nullopt, true);
+// A configuration of the script or a preset, with the maximum duration the command line's -d sets
+// and the start term its -t sets.
+struct Config {
+    const char* name;
+    const char* schema;
+    std::optional<std::int64_t> duration = std::nullopt;
+    const char* term = "s1";
+    // Whether the generation keeps no alternative of the first term (finding that out takes it
+    // seconds): then there is no top level to look at.
+    bool emptyTop = false;
+};
+// Shown in the test names as the configuration's name.
+void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
+std::string nameOf(const ::testing::TestParamInfo<Config>& i) { return i.param.name; }
+
+PlanRunInputs inputsOf(const Config& c) {
+    PlanRunInputs in = presets::prepare(c.schema, When{c.term, 2024}, kScript, std::nullopt, true);
+    if (c.duration) in.baseHP.duration = *c.duration;
+    return in;
 }
+Config named(const char* name) { return Config{name, name}; }
 
 // The positions of the first plan's nodes of the first `terms` terms (by their flags), and the
 // level below the nodes at those positions, found without asking any flag (so the searches
@@ -66,7 +103,7 @@ Plants levelBelow(Plants level, const std::vector<int>& path) {
     return level;
 }
 
-class NoPlan : public ::testing::TestWithParam<std::string> {};
+class NoPlan : public ::testing::TestWithParam<Config> {};
 
 TEST_P(NoPlan, TheBoundsAnswerBeforeAnySearch) {
     const PlanRunInputs in = inputsOf(GetParam());
@@ -80,6 +117,7 @@ TEST_P(NoPlan, TheBoundsAnswerBeforeAnySearch) {
     ASSERT_TRUE(handed.presented);
     EXPECT_TRUE(handed.forest.isEmpty());
     EXPECT_NE(handed.output.find("Starting ..."), std::string::npos);
+    if (GetParam().emptyTop) return;
 
     // The validated forest: every top-level flag false, each proved by the bounds at the level
     // below the alternative, so nothing below any of them was searched.
@@ -101,16 +139,25 @@ TEST_P(NoPlan, TheBoundsAnswerBeforeAnySearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, NoPlan,
-                         ::testing::Values("nonBC14", "essence0", "partBmax4", "limitsclash", "partCD", "partDmin",
-                                           "partDfree"));
+                         ::testing::Values(named("nonBC14"), named("essence0"), named("partBmax4"),
+                                           named("limitsclash"), named("partCD"), named("partDmin"),
+                                           named("partDfree"), named("calv19"), named("level3p23"),
+                                           named("nonBC11calv15"), named("level1p17"),
+                                           Config{"level1cdat", "level1cdat", std::nullopt, "s1", true},
+                                           named("calvEmpty"), named("essence3"), named("partB7"), named("partD11"),
+                                           // terms of at most 8 credit cannot make 48
+                                           Config{"fiveTerms", "mathsB", 5, "s1", true},
+                                           Config{"fiveTermsFromS2", "mathsB", 5, "s2", true},
+                                           Config{"fourTerms", "mathsB", 4, "s1", true}),
+                         nameOf);
 
 // Where plans exist, the bounds change no answer: flags and counts against the search without
 // the bounds and the plain search.
-class Feasible : public ::testing::TestWithParam<std::string> {};
+class Feasible : public ::testing::TestWithParam<Config> {};
 
 TEST_P(Feasible, TheBoundsChangeNoAnswer) {
-    const std::string name = GetParam();
-    const PlanRunInputs in = name.rfind("tight", 0) == 0 ? inputsOf(name) : presets::prepare(name, When{"s1", 2024});
+    const std::string name = GetParam().name;
+    const PlanRunInputs in = inputsOf(GetParam());
     ASSERT_EQ(configProblems(PlanRun(in)), "");
     EXPECT_FALSE(PlanRun(in, tabledSearch()).provedNoValidPlan());
     presets::Handed handed = presets::run(in);
@@ -139,8 +186,12 @@ TEST_P(Feasible, TheBoundsChangeNoAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, Feasible,
-                         ::testing::Values("tightBC12", "tightEssence", "tightElectives", "tightPartD", "tightFull",
-                                           "mathsB", "CS"));
+                         ::testing::Values(named("tightBC12"), named("tightEssence"), named("tightElectives"),
+                                           named("tightPartD"), named("tightFull"), named("tightCalv"),
+                                           named("tightLevel3p"), named("tightPartD10"), named("mathsB"), named("CS"),
+                                           // six terms of at most 8 credit make 48 only when each is full
+                                           Config{"sixTerms", "mathsB", 6}, Config{"sixTermsFromS2", "mathsB", 6, "s2"}),
+                         nameOf);
 
 }  // namespace
 }  // namespace vt
