@@ -546,11 +546,12 @@ std::string descriptorTarget(pid_t pid, int fd) {
 TEST_F(Edges, AClosedStandardErrorNeverLandsInTheReport) {
     writeScript("done.dds", kWholePlanScript);
     const std::string dir = dir_.string();
-    // Five terms cannot hold the degree: the second run's first search takes a while.
+    // Five terms cannot hold the degree: the second run's first search takes a while, since with
+    // unspecified credit allowed (-u) the search has no credit bounds to prove it at once.
     PtySession s([dir]() -> int {
         ::close(STDERR_FILENO);
         if (::chdir(dir.c_str()) != 0) return 126;
-        const char* argv[] = {VELTRANE_BINARY, "-c", "-y2024", "-d5", "done.dds", nullptr};
+        const char* argv[] = {VELTRANE_BINARY, "-c", "-u", "-y2024", "-d5", "done.dds", nullptr};
         ::execv(argv[0], const_cast<char* const*>(argv));
         return 127;
     });
@@ -712,7 +713,9 @@ TEST_F(Edges, NoEchoDuringTheWalkAndLineModeAtItsQuestions) {
 // Keys typed while the first plan is searched for are not echoed into "Starting ...": the key
 // mode is in force from the first search on.
 TEST_F(Edges, NoEchoDuringTheInitialSearch) {
-    auto s = start({"-c", "-y2024", "-d5"});  // a long first search that finds nothing
+    // A long first search that finds nothing: unspecified credit allowed (-u), the search has no
+    // credit bounds to prove at once that five terms cannot hold the degree.
+    auto s = start({"-c", "-u", "-y2024", "-d5"});
     expectShown(*s, kChoose);
     s->write("\r");
     expectShown(*s, "Starting ...");
