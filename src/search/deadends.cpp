@@ -55,7 +55,6 @@ bool DeadEnds::offeredAt(const HP& hp, const Course& c, Facts& f, const When& w,
 }
 
 const char* DeadEnds::why(const G12State& s, const G1State& p) {
-    const HP& hp = *s.hp;
     if (p.hp != s.hp || p.sem.wsm != s.sem.wsm || p.sem.wyr != s.sem.wyr) return nullptr;
     if (bounds_ && bounds_->hp() == s.hp && bounds_->provesNone(s.prior12, s.xsofars)) {
         ++bounded_;
@@ -63,6 +62,16 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     }
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
     if (k > kMostTerms || k < kFewestTerms) return nullptr;
+    if (const char* reason = listedRules(s, p, k)) return reason;
+    if (structure_ && structure_->hp() == s.hp && structure_->provesNone(s, p)) {
+        ++structured_;
+        return kStructure;
+    }
+    return nullptr;
+}
+
+const char* DeadEnds::listedRules(const G12State& s, const G1State& p, std::int64_t k) {
+    const HP& hp = *s.hp;
     // Neither rule can say anything without a commitment to place or a set below its minimum.
     if (s.commitments.empty()) {
         const SetLimits& lims = hp.setlims;
