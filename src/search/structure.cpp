@@ -31,7 +31,9 @@ class StructureEncoding {
 public:
     explicit StructureEncoding(const StructureFacts& f);
     // 10: some placement meets every constraint; 20: none does; 0: not decided within the budget.
-    int solve(const StructureFacts& f, const StructureQuery& q, int conflicts);
+    // placement: when given, the courses (candidate indices) of every term, fixed.
+    int solve(const StructureFacts& f, const StructureQuery& q, int conflicts,
+              const std::vector<std::vector<std::uint32_t>>* placement = nullptr);
 
 private:
     // A non-negative number in unary: at[k] holds exactly when the number is at least k
@@ -425,7 +427,8 @@ StructureEncoding::StructureEncoding(const StructureFacts& f) {
     solver_.connect_terminator(&terminator_);
 }
 
-int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, int conflicts) {
+int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, int conflicts,
+                             const std::vector<std::vector<std::uint32_t>>* placement) {
     const std::int64_t g = f.unit;
     const std::size_t D = f.terms.size();
     assumed_.clear();
@@ -473,6 +476,14 @@ int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, i
         if (hi < 0) return 20;
         if (hi + 1 <= top) assume(-s.at[static_cast<std::size_t>(hi + 1)]);
     }
+    if (placement) {
+        for (std::size_t t = 0; t < D; ++t)
+            for (std::size_t i = 0; i < f.candidates.size(); ++i) {
+                const bool in = t < placement->size() &&
+                                std::find((*placement)[t].begin(), (*placement)[t].end(), i) != (*placement)[t].end();
+                if (!assume(in ? x_[i][t] : -x_[i][t])) return 20;
+            }
+    }
     for (int lit : assumed_) solver_.assume(lit);
     solver_.limit("conflicts", conflicts);
     return solver_.solve();
@@ -487,6 +498,24 @@ Structure::~Structure() = default;
 bool Structure::provesNoPlan(const PlanRun& run) { return judge(rootQuery(facts_, run)); }
 
 bool Structure::provesNone(const G12State& s, const G1State& p) { return judge(levelQuery(facts_, s, p)); }
+
+std::optional<bool> Structure::admits(const PlanRun& run, const std::vector<Courses>& plan) {
+    const StructureQuery q = rootQuery(facts_, run);
+    if (!encoding_ || !q.judged || plan.size() > facts_.terms.size()) return std::nullopt;
+    if (q.impossible) return false;
+    std::vector<std::vector<std::uint32_t>> placement;
+    for (const Courses& term : plan) {
+        placement.emplace_back();
+        for (const Course& c : term) {
+            const std::int64_t i = facts_.candidateIndex(c);
+            if (i < 0) return false;
+            placement.back().push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    const int result = encoding_->solve(facts_, q, kConflicts, &placement);
+    if (result == 0) return std::nullopt;
+    return result == 10;
+}
 
 bool Structure::judge(const StructureQuery& q) {
     if (!encoding_ || !q.judged) return false;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     bool provesNoPlan(const PlanRun& run);
     // Whether no valid plan lies below the level with these inputs.
     bool provesNone(const G12State& s, const G1State& p);
+    // Whether the problem admits the complete plan with these courses term by term from the run's
+    // start (none: the run or the plan cannot be written as the problem). Every valid plan must be
+    // admitted: a check of the problem's constraints against plans the generation makes.
+    std::optional<bool> admits(const PlanRun& run, const std::vector<Courses>& plan);
 
     // The run's record the problem was read from: it judges only levels of that run.
     const HPRef& hp() const { return facts_.hp; }
