@@ -24,7 +24,10 @@
 // A run may add its credit bounds (limitbounds.h), judged first at every level: the set limits
 // and the degree's rule against what the plan so far holds and what the run could still add; and
 // its structure problem (structure.h), judged last, when the other rules prove nothing: the courses
-// still open placed in the terms left under the rules of the plan's structure.
+// still open placed in the terms left under the rules of the plan's structure. That one costs a
+// solver's call, so it judges only levels with at least four terms left, and after a run of levels
+// it could not prove dead it is asked ever more rarely (every 2nd, 4th, ... level) until it proves
+// one again; which levels it judges changes no answer, only how far the search walks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -68,6 +71,8 @@ public:
 private:
     // The placement and set-minimum rules (see above).
     const char* listedRules(const G12State& s, const G1State& p, std::int64_t k);
+    // Whether the structure problem proves the level dead (k: its terms left).
+    bool structureProves(const G12State& s, const G1State& p, std::int64_t k);
 
     // What the rules ask of one record, asked once per run.
     struct Facts {
@@ -90,6 +95,12 @@ private:
     std::size_t minima_ = 0;
     std::size_t bounded_ = 0;
     std::size_t structured_ = 0;
+    // Levels the structure problem answered "maybe" in a row (solved, not kept), and how many
+    // levels to pass before asking it again.
+    std::size_t maybes_ = 0;
+    std::size_t skip_ = 0;
+    static constexpr std::size_t kPatience = 16;
+    static constexpr std::size_t kMostSkipShift = 10;
     std::shared_ptr<LimitBounds> bounds_;
     std::shared_ptr<Structure> structure_;
 

@@ -3,6 +3,8 @@
 #include <cadical.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <initializer_list>
 
 #include "core/interrupt.h"
@@ -74,7 +76,12 @@ private:
     std::vector<int> needA_, needB_;  // selectors of the credit still needed, in units
     std::vector<Unary> rowSum_;
     std::vector<std::int64_t> rowUnits_;
-    std::vector<int> assumed_;
+    std::vector<int> assumed_, implied_;
+    // The assumptions the solver found contradictory, per question it answered "none", the oldest
+    // let go first; and a mark per literal for matching them.
+    std::deque<std::vector<int>> cores_;
+    static constexpr std::size_t kMostCores = 4096;
+    std::vector<char> marked_;
 };
 
 void StructureEncoding::clause(const std::vector<int>& lits) {
@@ -424,6 +431,7 @@ StructureEncoding::StructureEncoding(const StructureFacts& f) {
         cap = std::min(cap, rowUnits_[r]);
         rowSum_[r] = sum(items, cap);
     }
+
     solver_.connect_terminator(&terminator_);
 }
 
@@ -432,6 +440,7 @@ int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, i
     const std::int64_t g = f.unit;
     const std::size_t D = f.terms.size();
     assumed_.clear();
+    implied_.clear();
     auto assume = [this](int lit) {
         if (lit == T()) return true;
         if (lit == F_) return false;
@@ -470,11 +479,17 @@ int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, i
         // At least its minimum.
         const std::int64_t lo = ceilDiv(row.lo - cur, g);
         if (lo > rowUnits_[r]) return 20;
-        if (lo >= 1 && lo <= top) assume(s.at[static_cast<std::size_t>(lo)]);
+        if (lo >= 1 && lo <= top) {
+            assume(s.at[static_cast<std::size_t>(lo)]);
+            for (std::int64_t j = 1; j < lo; ++j) implied_.push_back(s.at[static_cast<std::size_t>(j)]);
+        }
         // At most its maximum.
         const std::int64_t hi = floorDiv(row.hi - cur, g);
         if (hi < 0) return 20;
-        if (hi + 1 <= top) assume(-s.at[static_cast<std::size_t>(hi + 1)]);
+        if (hi + 1 <= top) {
+            assume(-s.at[static_cast<std::size_t>(hi + 1)]);
+            for (std::int64_t j = hi + 2; j <= top; ++j) implied_.push_back(-s.at[static_cast<std::size_t>(j)]);
+        }
     }
     if (placement) {
         for (std::size_t t = 0; t < D; ++t)
@@ -484,9 +499,33 @@ int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, i
                 if (!assume(in ? x_[i][t] : -x_[i][t])) return 20;
             }
     }
+    // A question that holds every assumption of a set the solver once found contradictory (its
+    // own, or implied by its own) has no solution either.
+    if (!placement) {
+        marked_.resize(2 * static_cast<std::size_t>(vars_) + 2, 0);
+        auto slot = [](int lit) { return 2 * static_cast<std::size_t>(std::abs(lit)) + (lit < 0 ? 1 : 0); };
+        for (const std::vector<int>* lits : {&assumed_, &implied_})
+            for (int lit : *lits) marked_[slot(lit)] = 1;
+        bool known = false;
+        for (const std::vector<int>& core : cores_) {
+            known = std::all_of(core.begin(), core.end(), [&](int lit) { return marked_[slot(lit)] != 0; });
+            if (known) break;
+        }
+        for (const std::vector<int>* lits : {&assumed_, &implied_})
+            for (int lit : *lits) marked_[slot(lit)] = 0;
+        if (known) return 20;
+    }
     for (int lit : assumed_) solver_.assume(lit);
     solver_.limit("conflicts", conflicts);
-    return solver_.solve();
+    const int result = solver_.solve();
+    if (result == 20 && !placement) {
+        std::vector<int> core;
+        for (int lit : assumed_)
+            if (solver_.failed(lit)) core.push_back(lit);
+        if (cores_.size() >= kMostCores) cores_.pop_front();
+        cores_.push_back(std::move(core));
+    }
+    return result;
 }
 
 Structure::Structure(const PlanRun& run) : facts_(StructureFacts::of(run)) {
