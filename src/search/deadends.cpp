@@ -16,6 +16,8 @@ constexpr std::int64_t kMostTerms = 48;
 // Nor levels with fewer: the few terms below them are walked faster than the rules are judged,
 // and so near the end of a plan they are seldom dead.
 constexpr std::int64_t kFewestTerms = 3;
+// The structure problem costs a solver's call: it is asked only where a level's subtree is larger.
+constexpr std::int64_t kFewestStructureTerms = 4;
 
 }  // namespace
 
@@ -55,7 +57,6 @@ bool DeadEnds::offeredAt(const HP& hp, const Course& c, Facts& f, const When& w,
 }
 
 const char* DeadEnds::why(const G12State& s, const G1State& p) {
-    const HP& hp = *s.hp;
     if (p.hp != s.hp || p.sem.wsm != s.sem.wsm || p.sem.wyr != s.sem.wyr) return nullptr;
     if (bounds_ && bounds_->hp() == s.hp &&
         bounds_->provesNone(LimitBounds::Level{s.prior12, s.xsofars, s.commitments, p.creditSoFar, p.semsLeft,
@@ -65,6 +66,33 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     }
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
     if (k > kMostTerms || k < kFewestTerms) return nullptr;
+    if (const char* reason = listedRules(s, p, k)) return reason;
+    if (structureProves(s, p, k)) return kStructure;
+    return nullptr;
+}
+
+bool DeadEnds::structureProves(const G12State& s, const G1State& p, std::int64_t k) {
+    if (!structure_ || structure_->hp() != s.hp || k < kFewestStructureTerms) return false;
+    // After a run of levels the problem could not prove dead, it is asked ever more rarely, until it
+    // proves one again: in a configuration whose levels all lead to plans, its "maybe" would only
+    // cost the walk the time of asking.
+    if (skip_ > 0) {
+        --skip_;
+        return false;
+    }
+    const std::size_t solvedBefore = structure_->solved();
+    if (structure_->provesNone(s, p)) {
+        ++structured_;
+        maybes_ = 0;
+        return true;
+    }
+    if (structure_->solved() > solvedBefore && ++maybes_ >= kPatience)
+        skip_ = std::size_t{1} << std::min<std::size_t>(maybes_ - kPatience, kMostSkipShift);
+    return false;
+}
+
+const char* DeadEnds::listedRules(const G12State& s, const G1State& p, std::int64_t k) {
+    const HP& hp = *s.hp;
     // Neither rule can say anything without a commitment to place or a set below its minimum.
     if (s.commitments.empty()) {
         const SetLimits& lims = hp.setlims;

@@ -22,7 +22,12 @@
 // Both are necessary conditions of any valid plan below, so abandoning a dead end changes no
 // flag and no count of valid nodes or plans; the tree the navigator walks is not touched.
 // A run may add its credit bounds (limitbounds.h), judged first at every level: the set limits
-// and the degree's rule against what the plan so far holds and what the run could still add.
+// and the degree's rule against what the plan so far holds and what the run could still add; and
+// its structure problem (structure.h), judged last, when the other rules prove nothing: the courses
+// still open placed in the terms left under the rules of the plan's structure. That one costs a
+// solver's call, so it judges only levels with at least four terms left, and after a run of levels
+// it could not prove dead it is asked ever more rarely (every 2nd, 4th, ... level) until it proves
+// one again; which levels it judges changes no answer, only how far the search walks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,6 +39,7 @@
 #include "planner/phase2.h"
 #include "planner/recordindex.h"
 #include "search/limitbounds.h"
+#include "search/structure.h"
 
 namespace vt {
 
@@ -48,16 +54,26 @@ public:
     std::size_t placements() const { return placements_; }
     std::size_t minima() const { return minima_; }
     std::size_t bounded() const { return bounded_; }
+    std::size_t structured() const { return structured_; }
 
     // The run's credit bounds, judged first (none: not judged).
     void useBounds(std::shared_ptr<LimitBounds> bounds) { bounds_ = std::move(bounds); }
     const LimitBounds* bounds() const { return bounds_.get(); }
+    // The run's structure problem, judged last (none: not judged).
+    void useStructure(std::shared_ptr<Structure> structure) { structure_ = std::move(structure); }
+    const Structure* structure() const { return structure_.get(); }
 
     static constexpr const char* kPlacement = "a commitment can no longer be placed";
     static constexpr const char* kMinimum = "a set minimum can no longer be reached";
     static constexpr const char* kBounds = "the set limits and the validity rule can no longer all be met";
+    static constexpr const char* kStructure = "no placement of the courses left in the terms left meets the rules";
 
 private:
+    // The placement and set-minimum rules (see above).
+    const char* listedRules(const G12State& s, const G1State& p, std::int64_t k);
+    // Whether the structure problem proves the level dead (k: its terms left).
+    bool structureProves(const G12State& s, const G1State& p, std::int64_t k);
+
     // What the rules ask of one record, asked once per run.
     struct Facts {
         std::uint64_t offerKnown = 0;  // terms (from the base term on) whose offering is known
@@ -78,7 +94,15 @@ private:
     std::size_t placements_ = 0;
     std::size_t minima_ = 0;
     std::size_t bounded_ = 0;
+    std::size_t structured_ = 0;
+    // Levels the structure problem answered "maybe" in a row (solved, not kept), and how many
+    // levels to pass before asking it again.
+    std::size_t maybes_ = 0;
+    std::size_t skip_ = 0;
+    static constexpr std::size_t kPatience = 16;
+    static constexpr std::size_t kMostSkipShift = 10;
     std::shared_ptr<LimitBounds> bounds_;
+    std::shared_ptr<Structure> structure_;
 
     // Per key (a course key's number): the earliest term a listed course of that key could be
     // taken in, and whether prior study or the path already holds it; valid for the call whose

@@ -331,18 +331,25 @@ ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold,
 
 void TabledSearch::startRun(const PlanRun& run) {
     // Placeholders of unspecified credit are no candidates: plans that may keep them are not bounded.
-    if (!bounded_ || run.opts()(Options::Unspec)) return;
-    bounds_ = std::make_shared<LimitBounds>(run);
-    tables_.deadEnds().useBounds(bounds_);
+    if (run.opts()(Options::Unspec)) return;
+    if (bounded_) {
+        bounds_ = std::make_shared<LimitBounds>(run);
+        tables_.deadEnds().useBounds(bounds_);
+    }
+    if (structured_) {
+        structure_ = std::make_shared<Structure>(run);
+        if (structure_->usable()) tables_.deadEnds().useStructure(structure_);
+    }
 }
 
 bool TabledSearch::provesNoPlan(const PlanRun& run) {
-    return bounds_ && bounds_->provesNone(LimitBounds::rootOf(run));
+    if (bounds_ && bounds_->provesNone(LimitBounds::rootOf(run))) return true;
+    return structure_ && structure_->provesNoPlan(run);
 }
 
-SearchMaker tabledSearch(std::size_t byteLimit, bool bounds) {
-    return [byteLimit, bounds]() -> std::shared_ptr<LevelSearch> {
-        return std::make_shared<TabledSearch>(byteLimit, bounds);
+SearchMaker tabledSearch(std::size_t byteLimit, bool bounds, bool structure) {
+    return [byteLimit, bounds, structure]() -> std::shared_ptr<LevelSearch> {
+        return std::make_shared<TabledSearch>(byteLimit, bounds, structure);
     };
 }
 

@@ -28,19 +28,21 @@
 #include "planner/run.h"
 #include "planner/validate.h"
 #include "search/limitbounds.h"
+#include "search/structure.h"
 #include "search/statetables.h"
 
 namespace vt {
 
 // The search a planning run installs: it answers below a node from the level below it, with state
 // tables of its own (one search per run; the validated nodes that use it keep it alive).
-// With bounds, the run's credit bounds (limitbounds.h) are among its dead-end rules, and say before
-// any search when the run holds no plan at all; they change no answer, only how far the search
-// walks to find it.
+// With bounds, the run's credit bounds (limitbounds.h) are among its dead-end rules, and with
+// structure its structure problem (structure.h); both say before any search when the run holds no
+// plan at all; they change no answer, only how far the search walks to find it.
 class TabledSearch final : public LevelSearch {
 public:
-    explicit TabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit, bool bounds = true)
-        : tables_(byteLimit), bounded_(bounds) {}
+    explicit TabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit, bool bounds = true,
+                          bool structure = true)
+        : tables_(byteLimit), bounded_(bounds), structured_(structure) {}
     std::shared_ptr<const BelowAnswers> below(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
                                               std::int64_t nulls, Lazy<CoursesRef> sofar) override;
     void startRun(const PlanRun& run) override;
@@ -50,7 +52,9 @@ public:
 private:
     StateTables tables_;
     bool bounded_;
+    bool structured_;
     std::shared_ptr<LimitBounds> bounds_;
+    std::shared_ptr<Structure> structure_;
 };
 
 // The answers for the tree below one validated node: the level below it (next), the run of empty
@@ -83,7 +87,8 @@ ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold,
                                std::size_t byteLimit = StateTables::kDefaultByteLimit);
 
 // What a planning run is given to validate with its state tables (run.h): a fresh search per run,
-// with the credit bounds unless asked without them.
-SearchMaker tabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit, bool bounds = true);
+// with the credit bounds and the structure problem unless asked without them.
+SearchMaker tabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit, bool bounds = true,
+                         bool structure = true);
 
 }  // namespace vt

@@ -109,7 +109,7 @@ TEST_P(NoPlan, TheBoundsAnswerBeforeAnySearch) {
     const PlanRunInputs in = inputsOf(GetParam());
     ASSERT_EQ(configProblems(PlanRun(in)), "");
     EXPECT_TRUE(PlanRun(in, tabledSearch()).provedNoValidPlan());
-    EXPECT_FALSE(PlanRun(in, tabledSearch(StateTables::kDefaultByteLimit, false)).provedNoValidPlan());
+    EXPECT_FALSE(PlanRun(in, tabledSearch(StateTables::kDefaultByteLimit, false, false)).provedNoValidPlan());
     EXPECT_FALSE(PlanRun(in).provedNoValidPlan());
 
     // The program's path: the report, then the navigator handed no plan.

@@ -26,11 +26,15 @@ inline Plants validatedForest(const PlanRunInputs& in, bool tables) {
                            in.symtab, run->phase2Plants()));
 }
 
-// The same with the state tables but without the run's credit bounds.
-inline Plants validatedForestWithoutBounds(const PlanRunInputs& in) {
-    auto run = std::make_shared<PlanRun>(in, tabledSearch(StateTables::kDefaultByteLimit, false));
+// The same with the state tables but with only some of the run's own dead-end rules: its credit
+// bounds, its structure problem.
+inline Plants validatedForestWith(const PlanRunInputs& in, bool bounds, bool structure) {
+    auto run = std::make_shared<PlanRun>(in, tabledSearch(StateTables::kDefaultByteLimit, bounds, structure));
     return run->validPlants();
 }
+
+// The same without either.
+inline Plants validatedForestWithoutBounds(const PlanRunInputs& in) { return validatedForestWith(in, false, false); }
 
 // How much of the trees to compare: the first `width` alternatives of each level down to
 // `depth` levels, the flag of each; the counts below each compared node from level `countFrom`
