@@ -105,11 +105,12 @@ std::int64_t tableHits(const Plants& forest) {
 
 // The dead ends the rules found in the forest's run.
 struct DeadEndCounts {
-    std::size_t placements = 0, minima = 0;
+    std::size_t placements = 0, minima = 0, structured = 0;
 };
 DeadEndCounts deadEndsOf(const Plants& forest) {
     for (const Plant& p : forest)
-        if (const StateTables* t = tablesOf(p)) return {t->deadEnds().placements(), t->deadEnds().minima()};
+        if (const StateTables* t = tablesOf(p))
+            return {t->deadEnds().placements(), t->deadEnds().minima(), t->deadEnds().structured()};
     return {};
 }
 
@@ -196,6 +197,13 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     wantsAllExtra.setlims[1].limlower = 6;
     const Variants v(cat.hp);
     const FirstTermE firstE;
+    HP twoExtra = v.emptyTerms;
+    twoExtra.setlims[1].limlower = 4;
+    auto excludingD = [&cat](const HP& hp) {
+        PlanRunInputs in = inputsOf(hp, cat.symtab);
+        in.nowhereNames = {SchName::name("D")};
+        return in;
+    };
     struct Case {
         std::string name;
         PlanRunInputs in;
@@ -212,8 +220,12 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"catalogue, empty terms", inputsOf(v.emptyTerms, cat.symtab), {}},
         {"catalogue, empty terms, threshold 4", inputsOf(v.threshold4, cat.symtab), {}},
         {"follow-on", inputsOf(fo.hp, fo.symtab), {}},
+        // Two extra courses needed where only C and E are left, which exclude each other: no plan,
+        // which only the plan's structure shows before the last terms.
+        {"catalogue, empty terms, two extra courses and D excluded", excludingD(twoExtra), {}},
     };
     EndLevels endLevels;
+    std::size_t structuredLevels = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectEndLevelsAsMade(c.in, endLevels);
@@ -221,6 +233,11 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
         EXPECT_EQ(numvalidplans(tabled), numvalidplans(validatedForest(c.in, false)));
+        // With the structure problem alone, the same answers.
+        const Plants structured = testing::validatedForestWith(c.in, false, true);
+        expectSameAnswers(structured, validatedForest(c.in, false), DiffSample{});
+        EXPECT_EQ(numvalidplans(structured), numvalidplans(validatedForest(c.in, false)));
+        structuredLevels += deadEndsOf(structured).structured;
         // Without the credit bounds, which judge first, the other rules find what they must.
         Plants unbounded = validatedForestWithoutBounds(c.in);
         expectSameAnswers(unbounded, validatedForest(c.in, false), DiffSample{});
@@ -231,6 +248,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     EXPECT_GT(endLevels.ending, 0u);
     EXPECT_GT(endLevels.bad, 0u);
     EXPECT_GT(endLevels.shared, 0u);
+    EXPECT_GT(structuredLevels, 0u);
 }
 
 // Tables far too small for the run's states: the older generation is let go again and again, the
@@ -366,11 +384,15 @@ TEST(StateTables, AnInterruptAnywhereLeavesTheTablesConsistent) {
         return out;
     };
     // The second run also meets dead ends (a required course that can no longer be placed), the
-    // third terms without courses.
+    // third terms without courses, the fourth levels the structure problem proves dead.
     const Variants v(cat.hp);
+    HP twoExtra = v.emptyTerms;
+    twoExtra.setlims[1].limlower = 4;
+    PlanRunInputs excludingD = inputsOf(twoExtra, cat.symtab);
+    excludingD.nowhereNames = {SchName::name("D")};
     for (const PlanRunInputs& in : {inputsOf(cat.hp, cat.symtab, {}, {}, {"D"}),
                                     inputsOf(v.short3, cat.symtab, {}, {}, {"B", "D"}),
-                                    inputsOf(v.emptyTermsShort, cat.symtab)}) {
+                                    inputsOf(v.emptyTermsShort, cat.symtab), excludingD}) {
         const std::vector<std::int64_t> expected = answers(validatedForest(in, false));
         bool interrupted = true;
         for (long n = 1; interrupted; n += 1 + n / 8) {

@@ -1,0 +1,166 @@
+// The structure problem on small catalogues: it admits every valid plan of whole trees, proves at
+// the run's root what only the plan's structure shows (where the plain search agrees), and an
+// interrupt that ends a solve proves nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/interrupt.h"
+#include "planner/run_fixture.h"
+#include "search/levelwalk.h"
+#include "search/search_diff.h"
+#include "search/structure.h"
+
+namespace vt::runtest {
+namespace {
+
+using Plan = std::vector<Courses>;
+
+PlanRunInputs inputsOf(const HP& hp, const Symtree& symtab, std::vector<std::string> somewhere = {},
+                       std::vector<std::string> nowhere = {}, When start = When{"s1", 2024}) {
+    std::vector<SchName> excluded;
+    for (const std::string& n : nowhere) excluded.push_back(SchName::name(n));
+    return PlanRunInputs{hp, {}, symtab, {}, {}, {}, "", PrintFile::unopened("plans"), std::move(start),
+                         std::move(somewhere), std::move(excluded)};
+}
+
+// Every valid complete plan of the forest, term by term.
+std::vector<Plan> allValidPlans(const Plants& forest) {
+    std::vector<Plan> out;
+    Plan path;
+    std::function<void(const Plants&)> walk = [&](const Plants& level) {
+        for (const Plant& p : level) {
+            if (isEndPlant(p) && eflag(p)) out.push_back(path);
+            if (!isPlant(p) || !pflag(p)) continue;
+            path.push_back(pcourses(p));
+            walk(pkids(p));
+            path.pop_back();
+        }
+    };
+    walk(forest);
+    return out;
+}
+
+// A course that follows another must be taken in the next term (C after A), and one term holds one
+// course: the follow-on rule decides which orders are plans.
+struct FollowOn {
+    Course A, B, C;
+    Symtree symtab = Nsym();
+    HP hp;
+    FollowOn() {
+        C = plain("C", 2, always());
+        A = plain("A", 2, always(), Courses{}, {}, Courses{C});
+        B = plain("B", 2, always());
+        for (const Course& c : {A, B, C}) symtab = incst(c, symtab);
+        CourseSet all = members({"A", "B", "C"});
+        CourseSet named = members({"A", "B"});
+        symtab = inpst(SS{true, "all", all}, symtab);
+        symtab = inpst(SS{true, "named", named}, symtab);
+        hp.valid = [](const Courses&) { return true; };
+        hp.totalC = 6;
+        hp.setlims = {SetLimit{"all", all, 0, 6}};
+        hp.creditPerSem = 2;
+        hp.minCPS = 2;
+        hp.creditDelta = 2;
+        hp.universe = {A, B, C};
+        hp.semseq = {"s1", "s2"};
+        hp.priorities = {CourseOrSet{NamedSet{"named", named}}};
+        hp.ctxpre = "#";
+    }
+};
+
+TEST(Structure, AdmitsEveryValidPlanOfWholeTrees) {
+    Catalogue cat;
+    FollowOn fo;
+    HP emptyTerms = cat.hp;
+    emptyTerms.minCPS = 0;
+    HP oneCourseTerms = cat.hp;
+    oneCourseTerms.creditPerSem = 2;
+    struct Case {
+        std::string name;
+        PlanRunInputs in;
+    };
+    const std::vector<Case> cases = {
+        {"catalogue", inputsOf(cat.hp, cat.symtab)},
+        {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {"D"})},
+        {"catalogue, from s2", inputsOf(cat.hp, cat.symtab, {}, {}, When{"s2", 2024})},
+        {"catalogue, empty terms", inputsOf(emptyTerms, cat.symtab)},
+        {"catalogue, one course a term", inputsOf(oneCourseTerms, cat.symtab)},
+        {"follow-on", inputsOf(fo.hp, fo.symtab)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanRun run(c.in);
+        Structure structure(run);
+        ASSERT_TRUE(structure.usable()) << structure.facts().why;
+        const std::vector<Plan> plans = allValidPlans(testing::validatedForest(c.in, false));
+        ASSERT_FALSE(plans.empty());
+        for (const Plan& plan : plans) {
+            std::string shown;
+            for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
+            EXPECT_EQ(structure.admits(run, plan), std::optional<bool>(true)) << shown;
+        }
+        EXPECT_FALSE(structure.provesNoPlan(run));
+    }
+}
+
+// Runs without a plan that neither the credit bounds nor the older dead-end rules see at the root.
+TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
+    Catalogue cat;
+    // From s2 in two terms: A (s1 only) comes in the second, B needs A in an earlier term.
+    HP twoTerms = cat.hp;
+    twoTerms.duration = 2;
+    // Three terms of at most 2 credit cannot make 8.
+    HP smallTerms = cat.hp;
+    smallTerms.creditPerSem = 2;
+    smallTerms.duration = 3;
+    // Two extra courses are needed, D is excluded and C and E exclude each other.
+    HP twoExtra = cat.hp;
+    twoExtra.setlims[1].limlower = 4;
+    struct Case {
+        std::string name;
+        PlanRunInputs in;
+    };
+    const std::vector<Case> cases = {
+        {"prerequisite after the terms", inputsOf(twoTerms, cat.symtab, {}, {}, When{"s2", 2024})},
+        {"terms too small", inputsOf(smallTerms, cat.symtab)},
+        {"incompatible courses both needed", inputsOf(twoExtra, cat.symtab, {}, {"D"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(allValidPlans(testing::validatedForest(c.in, false)).empty());
+        EXPECT_TRUE(PlanRun(c.in, tabledSearch()).provedNoValidPlan());
+        EXPECT_FALSE(PlanRun(c.in, tabledSearch(StateTables::kDefaultByteLimit, true, false)).provedNoValidPlan());
+    }
+}
+
+// An interrupt pending while a hold is in force ends the solve: the question proves nothing and is
+// not kept, the interrupt is taken once the hold ends, and the question asked again is answered.
+TEST(Structure, AnInterruptThatEndsASolveProvesNothing) {
+    InterruptGuard guard;
+    Catalogue cat;
+    HP smallTerms = cat.hp;
+    smallTerms.creditPerSem = 2;
+    smallTerms.duration = 3;
+    const PlanRunInputs in = inputsOf(smallTerms, cat.symtab);
+    PlanRun run(in);
+    Structure structure(run);
+    {
+        InterruptHold hold;
+        raiseInterrupt();
+        EXPECT_FALSE(structure.provesNoPlan(run));
+    }
+    EXPECT_THROW(pollInterrupt(), UserInterrupt);
+    EXPECT_TRUE(structure.provesNoPlan(run));
+    // Pending without a hold: taken before the solver starts.
+    Structure fresh(run);
+    raiseInterrupt();
+    EXPECT_THROW(fresh.provesNoPlan(run), UserInterrupt);
+    EXPECT_TRUE(fresh.provesNoPlan(run));
+}
+
+}  // namespace
+}  // namespace vt::runtest
