@@ -113,10 +113,7 @@ TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
     // From s2 in two terms: A (s1 only) comes in the second, B needs A in an earlier term.
     HP twoTerms = cat.hp;
     twoTerms.duration = 2;
-    // Three terms of at most 2 credit cannot make 8.
-    HP smallTerms = cat.hp;
-    smallTerms.creditPerSem = 2;
-    smallTerms.duration = 3;
+    // (Terms too small for the total are the credit bounds' terms check.)
     // Two extra courses are needed, D is excluded and C and E exclude each other.
     HP twoExtra = cat.hp;
     twoExtra.setlims[1].limlower = 4;
@@ -126,7 +123,6 @@ TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
     };
     const std::vector<Case> cases = {
         {"prerequisite after the terms", inputsOf(twoTerms, cat.symtab, {}, {}, When{"s2", 2024})},
-        {"terms too small", inputsOf(smallTerms, cat.symtab)},
         {"incompatible courses both needed", inputsOf(twoExtra, cat.symtab, {}, {"D"})},
     };
     for (const Case& c : cases) {
