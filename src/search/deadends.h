@@ -25,9 +25,11 @@
 // and the degree's rule against what the plan so far holds and what the run could still add; and
 // its structure problem (structure.h), judged last, when the other rules prove nothing: the courses
 // still open placed in the terms left under the rules of the plan's structure. That one costs a
-// solver's call, so it judges only levels with at least four terms left, and after a run of levels
-// it could not prove dead it is asked ever more rarely (every 2nd, 4th, ... level) until it proves
-// one again; which levels it judges changes no answer, only how far the search walks.
+// solver's call, so it judges only levels with at least four terms left, and only once the search
+// has walked a level in full and found it empty: a search whose first descent finds a plan at each
+// level never pays for it. After a run of levels it could not prove dead it is asked ever more
+// rarely (every 2nd, 4th, ... level) until it proves one again; which levels it judges changes no
+// answer, only how far the search walks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -55,6 +57,12 @@ public:
     std::size_t minima() const { return minima_; }
     std::size_t bounded() const { return bounded_; }
     std::size_t structured() const { return structured_; }
+    // A level the search walked because no rule proved it dead, and whether it held no valid plan
+    // (a walk for a flag stops at its first plan, so an empty one was walked in full).
+    void walked(bool empty) { emptyWalks_ += empty ? 1 : 0; }
+    std::size_t emptyWalks() const { return emptyWalks_; }
+    // Levels walked in full and found empty before the structure problem is first asked.
+    static constexpr std::size_t kStruggle = 1;
 
     // The run's credit bounds, judged first (none: not judged).
     void useBounds(std::shared_ptr<LimitBounds> bounds) { bounds_ = std::move(bounds); }
@@ -95,6 +103,7 @@ private:
     std::size_t minima_ = 0;
     std::size_t bounded_ = 0;
     std::size_t structured_ = 0;
+    std::size_t emptyWalks_ = 0;
     // Levels the structure problem answered "maybe" in a row (solved, not kept), and how many
     // levels to pass before asking it again.
     std::size_t maybes_ = 0;

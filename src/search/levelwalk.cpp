@@ -122,6 +122,7 @@ Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::st
     }
     PPlants pps = q.v->ownTree ? q.next.pps : freshPartials(q.next);
     const Tally result = compute(own, q.next.g12.force(), std::move(pps));
+    if (ask != Ask::allNodes) tables.deadEnds().walked(result.plans == 0);
     // (A flag is read off a kept count of valid plans: see find.)
     if (keyed) keepAnswer(tables, key, ask, result);
     return result;
@@ -344,7 +345,7 @@ void TabledSearch::startRun(const PlanRun& run) {
 
 bool TabledSearch::provesNoPlan(const PlanRun& run) {
     if (bounds_ && bounds_->provesNone(LimitBounds::rootOf(run))) return true;
-    return structure_ && structure_->provesNoPlan(run);
+    return structure_ && structure_->provesNoPlan();
 }
 
 SearchMaker tabledSearch(std::size_t byteLimit, bool bounds, bool structure) {

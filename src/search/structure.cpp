@@ -206,6 +206,10 @@ int StructureEncoding::metBefore(std::uint32_t key, std::size_t t, const Structu
 }
 
 StructureEncoding::StructureEncoding(const StructureFacts& f) {
+    // Without the solver's pre- and inprocessing: the questions are many and small, each under
+    // assumptions, and those rounds cost more than they save on them (measured on the edition's
+    // tightest configurations: the slowest level's question about halved).
+    solver_.configure("plain");
     solver_.set("quiet", 1);
     F_ = var();
     clause({-F_});
@@ -528,19 +532,29 @@ int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, i
     return result;
 }
 
-Structure::Structure(const PlanRun& run) : facts_(StructureFacts::of(run)) {
-    if (facts_.usable) encoding_ = std::make_unique<StructureEncoding>(facts_);
-}
+Structure::Structure(const PlanRun& run) : facts_(StructureFacts::of(run)), root_(rootQuery(facts_, run)) {}
 
 Structure::~Structure() = default;
 
-bool Structure::provesNoPlan(const PlanRun& run) { return judge(rootQuery(facts_, run)); }
+bool Structure::provesNoPlan() {
+    if (!rootAnswer_) {
+        const bool none = judge(root_);
+        // A solve an interrupt held back from ending is asked again.
+        if (!cut_) rootAnswer_ = none;
+    }
+    return *rootAnswer_;
+}
+
+StructureEncoding& Structure::encoding() {
+    if (!encoding_) encoding_ = std::make_unique<StructureEncoding>(facts_);
+    return *encoding_;
+}
 
 bool Structure::provesNone(const G12State& s, const G1State& p) { return judge(levelQuery(facts_, s, p)); }
 
 std::optional<bool> Structure::admits(const PlanRun& run, const std::vector<Courses>& plan) {
     const StructureQuery q = rootQuery(facts_, run);
-    if (!encoding_ || !q.judged || plan.size() > facts_.terms.size()) return std::nullopt;
+    if (!facts_.usable || !q.judged || plan.size() > facts_.terms.size()) return std::nullopt;
     if (q.impossible) return false;
     std::vector<std::vector<std::uint32_t>> placement;
     for (const Courses& term : plan) {
@@ -551,13 +565,14 @@ std::optional<bool> Structure::admits(const PlanRun& run, const std::vector<Cour
             placement.back().push_back(static_cast<std::uint32_t>(i));
         }
     }
-    const int result = encoding_->solve(facts_, q, kConflicts, &placement);
+    const int result = encoding().solve(facts_, q, kConflicts, &placement);
     if (result == 0) return std::nullopt;
     return result == 10;
 }
 
 bool Structure::judge(const StructureQuery& q) {
-    if (!encoding_ || !q.judged) return false;
+    cut_ = false;
+    if (!facts_.usable || !q.judged) return false;
     ++asked_;
     if (q.impossible) {
         ++proved_;
@@ -571,9 +586,10 @@ bool Structure::judge(const StructureQuery& q) {
     }
     pollInterrupt();
     ++solved_;
-    const int result = encoding_->solve(facts_, q, kConflicts);
+    const int result = encoding().solve(facts_, q, kConflicts);
     if (result == 0 && interruptPending()) {
         // An interrupt ended the solve: it is taken here, and the question stays unanswered.
+        cut_ = true;
         pollInterrupt();
         return false;
     }

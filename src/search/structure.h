@@ -7,10 +7,11 @@
 // the terms left. Every constraint is one that every valid complete plan below the level meets
 // (structurefacts.h argues each and names those left out), so a relaxation of the generation: when
 // the problem has no solution, neither has the generation, and abandoning the level changes no flag
-// and no count. The problem is built once per run over all of the run's terms; a level fixes what
-// its plan so far holds (the terms behind it, the courses done, the running set totals, the credit
-// counted, the commitments left, the follow-on courses due) through the solver's assumptions, so
-// the same clauses serve every level. Levels that fix the same assumptions are answered once.
+// and no count. The problem is written once per run over all of the run's terms, at its first
+// question (a run whose search never asks costs only the facts); a level fixes what its plan so far
+// holds (the terms behind it, the courses done, the running set totals, the credit counted, the
+// commitments left, the follow-on courses due) through the solver's assumptions, so the same
+// clauses serve every level. Levels that fix the same assumptions are answered once.
 //
 // The solver is CaDiCaL (a SAT solver), the sums of credits written as clauses (unary counters in
 // the run's credit unit). Each question has a budget of conflicts: a question that runs out of it,
@@ -41,8 +42,8 @@ public:
     Structure(const Structure&) = delete;
     Structure& operator=(const Structure&) = delete;
 
-    // Whether no valid plan exists at all (the run's first level, before any term).
-    bool provesNoPlan(const PlanRun& run);
+    // Whether no valid plan exists at all (the run's first level, before any term); asked once.
+    bool provesNoPlan();
     // Whether no valid plan lies below the level with these inputs.
     bool provesNone(const G12State& s, const G1State& p);
     // Whether the problem admits the complete plan with these courses term by term from the run's
@@ -69,8 +70,13 @@ public:
 
 private:
     bool judge(const StructureQuery& q);
+    // The clauses, written at the first question: a run whose search never asks costs only the facts.
+    StructureEncoding& encoding();
 
     StructureFacts facts_;
+    StructureQuery root_;
+    std::optional<bool> rootAnswer_;
+    bool cut_ = false;  // the last solve ended by an interrupt held back
     std::unique_ptr<StructureEncoding> encoding_;
     // Answers by the question's bytes; let go when it holds kMostKept answers.
     std::unordered_map<std::string, bool> kept_;

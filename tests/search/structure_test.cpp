@@ -103,7 +103,7 @@ TEST(Structure, AdmitsEveryValidPlanOfWholeTrees) {
             for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
             EXPECT_EQ(structure.admits(run, plan), std::optional<bool>(true)) << shown;
         }
-        EXPECT_FALSE(structure.provesNoPlan(run));
+        EXPECT_FALSE(structure.provesNoPlan());
     }
 }
 
@@ -147,15 +147,15 @@ TEST(Structure, AnInterruptThatEndsASolveProvesNothing) {
     {
         InterruptHold hold;
         raiseInterrupt();
-        EXPECT_FALSE(structure.provesNoPlan(run));
+        EXPECT_FALSE(structure.provesNoPlan());
     }
     EXPECT_THROW(pollInterrupt(), UserInterrupt);
-    EXPECT_TRUE(structure.provesNoPlan(run));
+    EXPECT_TRUE(structure.provesNoPlan());
     // Pending without a hold: taken before the solver starts.
     Structure fresh(run);
     raiseInterrupt();
-    EXPECT_THROW(fresh.provesNoPlan(run), UserInterrupt);
-    EXPECT_TRUE(fresh.provesNoPlan(run));
+    EXPECT_THROW(fresh.provesNoPlan(), UserInterrupt);
+    EXPECT_TRUE(fresh.provesNoPlan());
 }
 
 }  // namespace
