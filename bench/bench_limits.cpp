@@ -22,6 +22,7 @@
 #include "navigator/dplants.h"
 #include "planner/plant.h"
 #include "planner/run.h"
+#include "programs/limit_configs.h"
 #include "programs/preset_run.h"
 #include "child_run.h"
 #include "first_plan.h"
@@ -36,33 +37,6 @@ namespace {
 // second minimum also draws on, a limited set excluded; minima that the required courses could
 // meet only counted twice, ranges that are empty or that no sum of the set's credits hits; too
 // few terms for the degree's credit (a preset under a maximum duration: fiveTerms, fourTerms).
-const char* const kScript =
-    "#schema nonBC14 #extends mathsB #totalfrom nonBCompSc #atleast 14\n"
-    "#schema essence0 #extends mathsB #totalfrom \"B essence\" #atmost 0\n"
-    "#schema limitsclash #extends mathsB #totalfrom partB #atleast 8 #totalfrom partC #atleast 18\n"
-    "#schema partBmax4 #extends mathsB #totalfrom partB #atmost 4\n"
-    "#schema electives14 #extends mathsBC #totalfrom electives #atleast 14\n"
-    "#schema partCD #extends mathsBC #totalfrom partC #atleast 12 #totalfrom partD #atleast 12\n"
-    "#schema partDmin #extends CS #totalfrom partD #atleast 13 #totalfrom electives #atmost 12\n"
-    "#schema partDfree #extends mathsBC #totalfrom partD #atleast 12 #totalfrom nonBCompSc #atleast 2\n"
-    "#schema nopartB #extends mathsB #nowhere partB\n"
-    "#schema nopartC #extends mathsBC #nowhere partC\n"
-    "#schema calv19 #extends mathsBonly #totalfrom CALV #atleast 19\n"
-    "#schema level3p23 #extends mathsBonly #totalfrom \"level 3+\" #atleast 23\n"
-    "#schema nonBC11calv15 #extends CS #totalfrom nonBCompSc #atleast 11 #totalfrom CALV #atleast 15\n"
-    "#schema level1p17 #extends mathsBC #totalfrom nonBCompSc #atmost 0 #totalfrom \"level 1\" #atleast 17 "
-    "#totalfrom \"level 3+\" #atleast 22\n"
-    "#schema level1cdat #extends mathsBonly #totalfrom \"level 1\" #atmost 9 #totalfrom CDAT #atleast 5\n"
-    "#schema calvEmpty #extends mathsB #totalfrom CALV #atleast 17 #atmost 15\n"
-    "#schema essence3 #extends mathsBC #totalfrom \"B essence\" #atleast 3 #atmost 3\n"
-    "#schema partB7 #extends mathsBC #totalfrom partB #atleast 7 #atmost 7\n"
-    "#schema partD11 #extends mathsB #totalfrom partD #atleast 11 #atmost 11\n"
-    // feasible, with limits just met
-    "#schema tightBC12 #extends mathsB #totalfrom nonBCompSc #atmost 12 #totalfrom partB #atleast 6\n"
-    "#schema tightEssence #extends mathsB #totalfrom \"B essence\" #atmost 2\n"
-    "#schema tightElectives #extends mathsBC #totalfrom electives #atleast 12\n"
-    "#schema tightFull #extends mathsBC #totalfrom partC #atleast 18\n";
-
 const std::vector<std::string> kNoPlan = {
     "nonBC14",   "essence0",  "limitsclash", "partBmax4", "electives14", "partCD",   "partDmin", "partDfree",
     "nopartB",   "nopartC",   "calv19",      "level3p23", "nonBC11calv15", "level1p17", "level1cdat", "calvEmpty",
@@ -77,7 +51,7 @@ PlanRunInputs inputsOf(const std::string& name) {
             in.baseHP.duration = duration;
             return in;
         }
-    return presets::prepare(name, When{"s1", 2024}, kScript, std::nullopt, true);
+    return presets::prepare(name, When{"s1", 2024}, presets::kLimitScript, std::nullopt, true);
 }
 
 struct Figures {

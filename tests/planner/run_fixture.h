@@ -91,6 +91,36 @@ struct Catalogue {
     }
 };
 
+// Three courses of one term load each; A and B are chosen by name, C fills unspecified credit and
+// must follow A in the next term (one term holds one course): the follow-on rule decides which orders
+// are plans. After two terms, "A then C" and "C then A" hold the same courses with the same totals:
+// only the follow-on due tells them apart, and only the first continues.
+struct FollowOn {
+    Course A, B, C;
+    Symtree symtab = Nsym();
+    HP hp;
+    FollowOn() {
+        C = plain("C", 2, always());
+        A = plain("A", 2, always(), Courses{}, {}, Courses{C});
+        B = plain("B", 2, always());
+        for (const Course& c : {A, B, C}) symtab = incst(c, symtab);
+        CourseSet all = members({"A", "B", "C"});
+        CourseSet named = members({"A", "B"});
+        symtab = inpst(SS{true, "all", all}, symtab);
+        symtab = inpst(SS{true, "named", named}, symtab);
+        hp.valid = [](const Courses&) { return true; };
+        hp.totalC = 6;
+        hp.setlims = {SetLimit{"all", all, 0, 6}};
+        hp.creditPerSem = 2;
+        hp.minCPS = 2;
+        hp.creditDelta = 2;
+        hp.universe = {A, B, C};
+        hp.semseq = {"s1", "s2"};
+        hp.priorities = {CourseOrSet{NamedSet{"named", named}}};
+        hp.ctxpre = "#";
+    }
+};
+
 // What the navigator entry received.
 struct NavCall {
     bool called = false;

@@ -44,34 +44,6 @@ std::vector<Plan> allValidPlans(const Plants& forest) {
     return out;
 }
 
-// A course that follows another must be taken in the next term (C after A), and one term holds one
-// course: the follow-on rule decides which orders are plans.
-struct FollowOn {
-    Course A, B, C;
-    Symtree symtab = Nsym();
-    HP hp;
-    FollowOn() {
-        C = plain("C", 2, always());
-        A = plain("A", 2, always(), Courses{}, {}, Courses{C});
-        B = plain("B", 2, always());
-        for (const Course& c : {A, B, C}) symtab = incst(c, symtab);
-        CourseSet all = members({"A", "B", "C"});
-        CourseSet named = members({"A", "B"});
-        symtab = inpst(SS{true, "all", all}, symtab);
-        symtab = inpst(SS{true, "named", named}, symtab);
-        hp.valid = [](const Courses&) { return true; };
-        hp.totalC = 6;
-        hp.setlims = {SetLimit{"all", all, 0, 6}};
-        hp.creditPerSem = 2;
-        hp.minCPS = 2;
-        hp.creditDelta = 2;
-        hp.universe = {A, B, C};
-        hp.semseq = {"s1", "s2"};
-        hp.priorities = {CourseOrSet{NamedSet{"named", named}}};
-        hp.ctxpre = "#";
-    }
-};
-
 TEST(Structure, AdmitsEveryValidPlanOfWholeTrees) {
     Catalogue cat;
     FollowOn fo;
