@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -450,11 +451,13 @@ TEST_F(Veltrane, APowerUserLimitTheDegreeRuleForbidsEndsTheFirstSearchWithNoPlan
     EXPECT_TRUE(s->wait().exitedWith(1));
 }
 
-// Configurations that credit alone rules out, one of each kind: a minimum that the required
-// courses could meet only counted twice, a range that no sum of its set's credits hits (partB's
-// courses have 2 credit each), too few terms of at most 8 credit for the degree's 48. The first
-// search ends at once.
-TEST_F(Veltrane, ConfigurationsTheCreditRulesOutEndTheFirstSearchWithNoPlan) {
+// Configurations without a plan, one of each kind: a minimum that the required courses could
+// meet only counted twice, a range that no sum of its set's credits hits (partB's courses have 2
+// credit each), too few terms of at most 8 credit for the degree's 48, a minimum that only the
+// plan's structure shows out of reach (where the LOGQ courses can go, term by term), and limits
+// under which no first term is left at all (generating finds that out only after seconds). The
+// first search ends at once.
+TEST_F(Veltrane, ConfigurationsWithoutAPlanEndTheFirstSearchWithNoPlan) {
     struct Case {
         std::vector<std::string> args;
         std::string script;  // none: the presets alone, the default chosen
@@ -463,6 +466,9 @@ TEST_F(Veltrane, ConfigurationsTheCreditRulesOutEndTheFirstSearchWithNoPlan) {
         {{"-c", "-p", "-y2024", "u.dds"}, "#schema k #extends mathsBonly #totalfrom CALV #atleast 19\n"},
         {{"-c", "-p", "-y2024", "u.dds"}, "#schema k #extends mathsBC #totalfrom partB #atleast 7 #atmost 7\n"},
         {{"-c", "-y2024", "-d5"}, ""},
+        {{"-c", "-p", "-y2024", "u.dds"}, "#schema k #extends mathsBC #totalfrom LOGQ #atleast 13\n"},
+        {{"-c", "-p", "-y2024", "u.dds"},
+         "#schema k #extends mathsBonly #totalfrom \"level 1\" #atmost 9 #totalfrom CDAT #atleast 5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -480,6 +486,92 @@ TEST_F(Veltrane, ConfigurationsTheCreditRulesOutEndTheFirstSearchWithNoPlan) {
         s->write("\r");
         EXPECT_TRUE(s->wait().exitedWith(1));
     }
+}
+
+// A power user's configuration whose plans are rare: with at least 21 credit of level 3 and above
+// and at most 6 outside the degree's own courses, most first terms hold no plan, and the search
+// with the credit bounds alone spends minutes below one of them. The first plan shows at once,
+// and moving down walks it to its end.
+TEST_F(Veltrane, AConfigurationWithRarePlansShowsItsFirstPlan) {
+    writeScript("u.dds",
+                "#schema k #extends mathsB #totalfrom \"level 3+\" #atleast 21 #totalfrom nonBCompSc #atmost 6\n");
+    auto s = start({"-c", "-p", "-y2024", "u.dds"});
+    expectShown(*s, "POWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C");
+    s->write("\r");
+    expectShown(*s, kChoose);
+    s->write("k\r");
+    const std::vector<std::string> terms = {
+        "2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [MAQV3160] = #8\n",
+        "2024/s2: [MAQV1170] [CALV2110] [SFTQ2120] [CSYV2110] = #8\n",
+        "2025/s1: [CSYV2120] [CGRF2110] [CALV3110] [CALV3120] = #8\n",
+        "2025/s2: [LOGQ1110] [CSYV2130] [DSCR3130] [CGRF3110] = #8\n",
+        "2026/s1: [CALV3140] [CALV3130] [CALV3150] [CSYV3110] = #8\n",
+        "2026/s2: [CALV4120] [CGRF3120] [DSCR2110] [LOGQ2110] = #8\n",
+    };
+    expectShown(*s, "Starting ...\n\n" + terms[0] + "[more below]\n\nNext? ");
+    std::string plan = terms[0];
+    for (std::size_t t = 1; t < terms.size(); ++t) {
+        SCOPED_TRACE(t);
+        plan += terms[t];
+        s->write("2");
+        const bool last = t + 1 == terms.size();
+        expectShown(*s, "down ...\n\n" + plan +
+                            (last ? "\nComplete: #48 total (incl. any prior study)\n" : "[more below]\n\nNext? "));
+        if (HasFatalFailure()) return;
+    }
+    expectShown(*s, "\nNext? ");
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+}
+
+// A configuration with a first plan at once and many first terms without one (at least 16 CALV
+// credit and at most 9 of level 1): moving right walks every first term that holds a plan, each
+// shown in turn, the many between them passed over, to the right end. The press after the last
+// one passes over the first terms to its right, which hold no plan, and shows it again; the next
+// says there is no more.
+TEST_F(Veltrane, MovingRightAcrossTheFirstTermsOfAConfigurationWithFewPlansReachesTheEnd) {
+    writeScript("u.dds", "#schema k #extends mathsBC #totalfrom CALV #atleast 16 #totalfrom \"level 1\" #atmost 9\n");
+    auto s = start({"-c", "-p", "-y2024", "u.dds"});
+    expectShown(*s, "POWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C");
+    s->write("\r");
+    expectShown(*s, kChoose);
+    s->write("k\r");
+    const std::string first = "\n\n2024/s1: [MAQV1130] [CSYV1110] [CGRF2110] [DSCR2110] = #8\n[more below]\n\nNext? ";
+    const std::string last = "\n\n2024/s1: [MAQV2110] [MAQV3160] [SFTQ2110] = #6\n[more below]\n\nNext? ";
+    expectShown(*s, "Starting ..." + first);
+    // What each press of 6 shows after "after ... ", up to the next question.
+    std::vector<std::string> shown = {crlf(first)};
+    std::string end;
+    const std::regex firstTerm(crlf("\n\n2024/s1: (\\[[^\\]]+\\] )+= #[0-9]+\n\\[more below\\]\n\nNext\\? "));
+    for (int press = 0; press < 200 && end.empty(); ++press) {
+        s->write("6");
+        expectShown(*s, "after ... ");
+        if (HasFatalFailure()) return;
+        const std::size_t from = s->cursor();
+        expectShown(*s, "Next? ");
+        if (HasFatalFailure()) return;
+        const std::string answer = s->output().substr(from, s->cursor() - from);
+        if (answer.rfind("NO MORE", 0) == 0) {
+            end = answer;
+        } else {
+            EXPECT_TRUE(std::regex_match(answer, firstTerm)) << "press " << press << ":\n" << answer;
+            shown.push_back(answer);
+        }
+    }
+    EXPECT_EQ(end, crlf("NO MORE - that was the end - redisplaying ..." + last));
+    // 80 first terms hold a plan: each shown once, the last once more.
+    ASSERT_EQ(shown.size(), 81u);
+    EXPECT_EQ(shown[79], crlf(last));
+    EXPECT_EQ(shown[80], crlf(last));
+    std::vector<std::string> distinct(shown.begin(), shown.end() - 1);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "a first term shown twice";
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    auto st = s->wait();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe();
 }
 
 TEST_F(Veltrane, CtrlCDuringALongRightSearchShowsTheOriginalRow) {
