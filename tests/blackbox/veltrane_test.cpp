@@ -550,8 +550,8 @@ TEST_F(Veltrane, MovingRightAcrossTheFirstTermsOfAConfigurationWithFewPlansReach
         expectShown(*s, "after ... ");
         if (HasFatalFailure()) return;
         const std::size_t from = s->cursor();
-        expectShown(*s, "Next? ");
-        if (HasFatalFailure()) return;
+        // (Under the sanitizers a press that passes many first terms without a plan takes seconds.)
+        ASSERT_TRUE(s->waitFor(crlf("Next? "), std::chrono::seconds(60))) << s->outputAfterCursor();
         const std::string answer = s->output().substr(from, s->cursor() - from);
         if (answer.rfind("NO MORE", 0) == 0) {
             end = answer;

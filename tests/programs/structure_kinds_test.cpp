@@ -55,6 +55,7 @@ struct TopWalk {
     std::size_t alternatives = 0;
     std::size_t withoutPlan = 0;
     std::vector<std::string> searchedBelow;  // the alternatives without a plan searched below
+    std::string first;                       // the first alternative
     std::size_t structured = 0;              // levels the structure problem proved, in all
     std::size_t bounded = 0;                 // levels the credit bounds proved, in all
     std::size_t listed = 0;                  // levels the placement and set-minimum rules proved, in all
@@ -65,7 +66,7 @@ TopWalk walkTop(const Plants& forest) {
     const StateTables* tables = nullptr;
     for (const Plant& p : forest) {
         if (!isPlant(p)) continue;
-        ++w.alternatives;
+        if (++w.alternatives == 1) w.first = testing::courseNames(pcourses(p));
         // (One search per run: every alternative's answers share its tables.)
         tables = tablesOf(p);
         if (!tables) {
@@ -127,12 +128,17 @@ TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearch) {
     if (!GetParam().walked) return;
 
     // The validated forest: no top-level flag set, and the level below every alternative proved
-    // dead at once, the structure problem among the proofs.
+    // dead at once, the structure problem among the proofs; all but the first, below which the
+    // search walks until it meets a level without a plan, as the structure problem is asked only
+    // once the search has walked one in full.
     const TopWalk w = walkTop(testing::validatedForest(in, true));
-    ASSERT_GT(w.alternatives, 0u);
+    ASSERT_GT(w.alternatives, 1u);
     EXPECT_EQ(w.withoutPlan, w.alternatives);
-    EXPECT_EQ(w.searchedBelow, std::vector<std::string>{}) << joined(w.searchedBelow);
-    EXPECT_EQ(w.bounded + w.structured + w.listed, w.alternatives);
+    EXPECT_LE(w.searchedBelow.size(), 1u) << joined(w.searchedBelow);
+    if (!w.searchedBelow.empty()) {
+        EXPECT_EQ(w.searchedBelow.front(), w.first);
+    }
+    EXPECT_GE(w.bounded + w.structured + w.listed, w.alternatives - 1);
     EXPECT_GT(w.structured, 0u);
 }
 
