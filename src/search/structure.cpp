@@ -537,12 +537,11 @@ Structure::Structure(const PlanRun& run) : facts_(StructureFacts::of(run)), root
 Structure::~Structure() = default;
 
 bool Structure::provesNoPlan() {
-    if (!rootAnswer_) {
-        const bool none = judge(root_);
-        // A solve an interrupt held back from ending is asked again.
-        if (!cut_) rootAnswer_ = none;
-    }
-    return *rootAnswer_;
+    if (rootAnswer_) return *rootAnswer_;
+    const bool none = judge(root_);
+    // A solve an interrupt held back from ending proves nothing and is asked again.
+    if (!cut_) rootAnswer_ = none;
+    return none;
 }
 
 StructureEncoding& Structure::encoding() {
