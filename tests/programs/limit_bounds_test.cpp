@@ -43,32 +43,6 @@ PlanRunInputs inputsOf(const Config& c) {
 }
 Config named(const char* name) { return Config{name, name}; }
 
-// The positions of the first plan's nodes of the first `terms` terms (by their flags), and the
-// level below the nodes at those positions, found without asking any flag (so the searches
-// without the bounds are asked only about what lies below).
-std::vector<int> firstPlanPath(Plants level, int terms) {
-    std::vector<int> path;
-    for (int d = 0; d < terms; ++d) {
-        int i = 0;
-        Plants s = level;
-        while (!s.isEmpty() && !(isPlant(s.head()) && pflag(s.head()))) {
-            s = s.tail();
-            ++i;
-        }
-        if (s.isEmpty()) return path;
-        path.push_back(i);
-        level = pkids(s.head());
-    }
-    return path;
-}
-Plants levelBelow(Plants level, const std::vector<int>& path) {
-    for (int i : path) {
-        for (int k = 0; k < i; ++k) level = level.tail();
-        level = pkids(level.head());
-    }
-    return level;
-}
-
 class NoPlan : public ::testing::TestWithParam<Config> {};
 
 TEST_P(NoPlan, TheBoundsAnswerBeforeAnySearch) {
@@ -136,12 +110,12 @@ TEST_P(Feasible, TheBoundsChangeNoAnswer) {
     below.descend = 1;
     below.countFrom = 1;
     const Plants forest = testing::validatedForest(in, true);
-    const std::vector<int> path = firstPlanPath(forest, 4);
+    const std::vector<int> path = presets::firstPlanPath(forest, 4);
     ASSERT_EQ(path.size(), 4u);
-    const Plants bounded = levelBelow(forest, path);
-    testing::expectSameAnswers(bounded, levelBelow(testing::validatedForestWithoutBounds(in), path), below);
+    const Plants bounded = presets::levelBelow(forest, path);
+    testing::expectSameAnswers(bounded, presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
     if (HasFatalFailure()) return;
-    testing::expectSameAnswers(bounded, levelBelow(testing::validatedForest(in, false), path), below);
+    testing::expectSameAnswers(bounded, presets::levelBelow(testing::validatedForest(in, false), path), below);
     if (HasFatalFailure() || name.rfind("tight", 0) == 0) return;
 
     // A preset from the top as well: flags along the first plan and near the top.

@@ -123,4 +123,30 @@ inline FirstPlan firstPlan(const Plants& forest) {
     return fp;
 }
 
+// The positions of the first plan's nodes of the first `terms` terms (by their flags), found along
+// the flags; and the level below the nodes at those positions, found without asking any flag (so
+// a search compared with another is asked only about what lies below).
+inline std::vector<int> firstPlanPath(Plants level, int terms) {
+    std::vector<int> path;
+    for (int d = 0; d < terms; ++d) {
+        int i = 0;
+        Plants s = level;
+        while (!s.isEmpty() && !(isPlant(s.head()) && pflag(s.head()))) {
+            s = s.tail();
+            ++i;
+        }
+        if (s.isEmpty()) return path;
+        path.push_back(i);
+        level = pkids(s.head());
+    }
+    return path;
+}
+inline Plants levelBelow(Plants level, const std::vector<int>& path) {
+    for (int i : path) {
+        for (int k = 0; k < i; ++k) level = level.tail();
+        level = pkids(level.head());
+    }
+    return level;
+}
+
 }  // namespace vt::presets

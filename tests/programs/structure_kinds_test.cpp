@@ -163,32 +163,6 @@ struct Rare {
 };
 void PrintTo(const Rare& c, std::ostream* os) { *os << c.name; }
 
-// The positions of the first plan's nodes of the first `terms` terms (by their flags), and the
-// level below the nodes at those positions, found without asking any flag (so the searches
-// without the rules are asked only about what lies below).
-std::vector<int> firstPlanPath(Plants level, int terms) {
-    std::vector<int> path;
-    for (int d = 0; d < terms; ++d) {
-        int i = 0;
-        Plants s = level;
-        while (!s.isEmpty() && !(isPlant(s.head()) && pflag(s.head()))) {
-            s = s.tail();
-            ++i;
-        }
-        if (s.isEmpty()) return path;
-        path.push_back(i);
-        level = pkids(s.head());
-    }
-    return path;
-}
-Plants levelBelow(Plants level, const std::vector<int>& path) {
-    for (int i : path) {
-        for (int k = 0; k < i; ++k) level = level.tail();
-        level = pkids(level.head());
-    }
-    return level;
-}
-
 class RarePlans : public ::testing::TestWithParam<Rare> {};
 
 TEST_P(RarePlans, TheFirstPlanComesAndTheAlternativesWithoutOneAreRuledOutAtOnce) {
@@ -222,12 +196,12 @@ TEST_P(RarePlans, TheFirstPlanComesAndTheAlternativesWithoutOneAreRuledOutAtOnce
     below.width = 6;
     below.descend = 1;
     below.countFrom = 1;
-    const std::vector<int> path = firstPlanPath(forest, 4);
+    const std::vector<int> path = presets::firstPlanPath(forest, 4);
     ASSERT_EQ(path.size(), 4u);
-    const Plants ruled = levelBelow(forest, path);
-    testing::expectSameAnswers(ruled, levelBelow(testing::validatedForestWithoutBounds(in), path), below);
+    const Plants ruled = presets::levelBelow(forest, path);
+    testing::expectSameAnswers(ruled, presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
     if (HasFatalFailure()) return;
-    testing::expectSameAnswers(ruled, levelBelow(testing::validatedForest(in, false), path), below);
+    testing::expectSameAnswers(ruled, presets::levelBelow(testing::validatedForest(in, false), path), below);
     if (HasFatalFailure() || c.comparedTop.empty()) return;
 
     // First-term alternatives' flags themselves: a wrong proof below a flagged one, or a wrong
