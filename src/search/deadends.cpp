@@ -73,7 +73,7 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
 
 bool DeadEnds::structureProves(const G12State& s, const G1State& p, std::int64_t k) {
     if (!structure_ || structure_->hp() != s.hp || k < kFewestStructureTerms) return false;
-    if (emptyWalks_ < kStruggle) return false;
+    if (!walkedEmpty_) return false;
     // After a run of levels the problem could not prove dead, it is asked ever more rarely, until it
     // proves one again: in a configuration whose levels all lead to plans, its "maybe" would only
     // cost the walk the time of asking.

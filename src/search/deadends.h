@@ -58,11 +58,9 @@ public:
     std::size_t bounded() const { return bounded_; }
     std::size_t structured() const { return structured_; }
     // A level the search walked because no rule proved it dead, and whether it held no valid plan
-    // (a walk for a flag stops at its first plan, so an empty one was walked in full).
-    void walked(bool empty) { emptyWalks_ += empty ? 1 : 0; }
-    std::size_t emptyWalks() const { return emptyWalks_; }
-    // Levels walked in full and found empty before the structure problem is first asked.
-    static constexpr std::size_t kStruggle = 1;
+    // (a walk for a flag stops at its first plan, so an empty one was walked in full). The
+    // structure problem is asked only after the first such empty walk.
+    void walked(bool empty) { walkedEmpty_ = walkedEmpty_ || empty; }
 
     // The run's credit bounds, judged first (none: not judged).
     void useBounds(std::shared_ptr<LimitBounds> bounds) { bounds_ = std::move(bounds); }
@@ -103,7 +101,7 @@ private:
     std::size_t minima_ = 0;
     std::size_t bounded_ = 0;
     std::size_t structured_ = 0;
-    std::size_t emptyWalks_ = 0;
+    bool walkedEmpty_ = false;
     // Levels the structure problem answered "maybe" in a row (solved, not kept), and how many
     // levels to pass before asking it again.
     std::size_t maybes_ = 0;

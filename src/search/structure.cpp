@@ -537,11 +537,12 @@ Structure::Structure(const PlanRun& run) : facts_(StructureFacts::of(run)), root
 Structure::~Structure() = default;
 
 bool Structure::provesNoPlan() {
-    if (rootAnswer_) return *rootAnswer_;
-    const bool none = judge(root_);
-    // A solve an interrupt held back from ending proves nothing and is asked again.
-    if (!cut_) rootAnswer_ = none;
-    return none;
+    if (!rootAnswer_) {
+        // A solve an interrupt held back from ending proves nothing and is asked again.
+        if (const std::optional<bool> none = judge(root_)) rootAnswer_ = none;
+        else return false;
+    }
+    return *rootAnswer_;
 }
 
 StructureEncoding& Structure::encoding() {
@@ -549,7 +550,9 @@ StructureEncoding& Structure::encoding() {
     return *encoding_;
 }
 
-bool Structure::provesNone(const G12State& s, const G1State& p) { return judge(levelQuery(facts_, s, p)); }
+bool Structure::provesNone(const G12State& s, const G1State& p) {
+    return judge(levelQuery(facts_, s, p)).value_or(false);
+}
 
 std::optional<bool> Structure::admits(const PlanRun& run, const std::vector<Courses>& plan) {
     const StructureQuery q = rootQuery(facts_, run);
@@ -569,8 +572,7 @@ std::optional<bool> Structure::admits(const PlanRun& run, const std::vector<Cour
     return result == 10;
 }
 
-bool Structure::judge(const StructureQuery& q) {
-    cut_ = false;
+std::optional<bool> Structure::judge(const StructureQuery& q) {
     if (!facts_.usable || !q.judged) return false;
     ++asked_;
     if (q.impossible) {
@@ -588,9 +590,8 @@ bool Structure::judge(const StructureQuery& q) {
     const int result = encoding().solve(facts_, q, kConflicts);
     if (result == 0 && interruptPending()) {
         // An interrupt ended the solve: it is taken here, and the question stays unanswered.
-        cut_ = true;
         pollInterrupt();
-        return false;
+        return std::nullopt;
     }
     if (result == 0) ++undecided_;
     const bool none = result == 20;

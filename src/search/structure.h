@@ -69,14 +69,15 @@ public:
     static constexpr int kConflicts = 20000;
 
 private:
-    bool judge(const StructureQuery& q);
+    // Whether no plan lies below: none when an interrupt held back ended the solve (nothing proved,
+    // nothing kept).
+    std::optional<bool> judge(const StructureQuery& q);
     // The clauses, written at the first question: a run whose search never asks costs only the facts.
     StructureEncoding& encoding();
 
     StructureFacts facts_;
     StructureQuery root_;
     std::optional<bool> rootAnswer_;
-    bool cut_ = false;  // the last solve ended by an interrupt held back
     std::unique_ptr<StructureEncoding> encoding_;
     // Answers by the question's bytes; let go when it holds kMostKept answers.
     std::unordered_map<std::string, bool> kept_;
