@@ -405,13 +405,7 @@ private:
             rested = !busy_;
         }
         bool atPrompt = rested && atKeyQuestion();
-        // The line as it stands: after the last newline, the carriage return of an earlier
-        // showing again (which wrote the whole line anew) and the last clearing of the screen.
-        const std::string out = s_->output();
-        std::size_t from = out.find_last_of("\r\n");
-        from = from == std::string::npos ? 0 : from + 1;
-        if (const std::size_t home = out.rfind("\x1b[H"); home != std::string::npos && home + 3 > from) from = home + 3;
-        const std::string line = out.substr(from);
+        const std::string line = currentLine();
         if (line.size() > 1000) atPrompt = false;  // a line that long is shown again only in part
         const pid_t job = s_->foregroundGroup();
         if (chance(0.5)) {
@@ -454,6 +448,16 @@ private:
         if (s_->output().size() == before) problems_ += "a key did not act after the continue\n";
     }
 
+    // The line as it stands: after the last newline, the carriage return of an earlier showing
+    // again (which wrote the whole line anew) and the last clearing of the screen.
+    std::string currentLine() {
+        const std::string out = s_->output();
+        std::size_t from = out.find_last_of("\r\n");
+        from = from == std::string::npos ? 0 : from + 1;
+        if (const std::size_t home = out.rfind("\x1b[H"); home != std::string::npos && home + 3 > from) from = home + 3;
+        return out.substr(from);
+    }
+
     // `veltrane &` under a shell with line editing: while the program starts in the background, the
     // terminal is in the line editor's mode (no echo, no line editing, CR for Enter).
     void startInTheBackground() {
@@ -471,9 +475,7 @@ private:
     // It must show its question again and read it in the terminal's line mode.
     void bringToTheForeground(Figures& fig) {
         ++fig.backgroundStarts;
-        const std::string out = s_->output();
-        const std::size_t from = out.find_last_of("\r\n");
-        const std::string line = from == std::string::npos ? out : out.substr(from + 1);
+        const std::string line = currentLine();
         ::tcsetattr(s_->masterFd(), TCSANOW, &found_);
         log_ += stamp() + "  fg\n";
         const std::size_t shown = s_->output().size();
