@@ -14,6 +14,7 @@
 #include "core/interrupt.h"
 #include "driver/driver.h"
 #include "planner/studyterms.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "reports/help.h"
@@ -181,6 +182,7 @@ int execute(const DriverEnv& env, const Symtree& table, const std::vector<Schema
     bool shown = false;
     try {
         env.out << "\n\nStop: " + failure + "\nenter newline to quit\n" << std::flush;
+        lastLineIsPrompt(env.out);  // shown again after a stop and continue, as every question's prompt
         shown = true;
         getLine(env.in);
         return 1;

@@ -1,4 +1,6 @@
 // The final-term node: a Plant whose only child is the EndPlant closing a complete plan.
+#include <sstream>
+
 #include "catalogue/helpers.h"
 #include "catalogue/symtab.h"
 #include "navigator/listing.h"
@@ -58,13 +60,13 @@ Step count(const NodeCtx& c, const Carry& carry) {
 
 Step print(const NodeCtx& c, const Carry& carry) {
     PrintFile pf = beginPrint(c, carry);
-    std::ostream& file = reportStream(pf);
+    std::ostringstream file;  // the record, written whole by endPrint
     if (c.debug()) file << pmsg(c.pos.node) << "\n";
     file << "-----\nPlan:\n-----" << "\n";
     osemsx(*c.w.hp, file, c.w.semlabels, c.wholeplan(), false);
     totals(c, file, pflag(c.pos.node) ? "\nComplete: " : "Invalid: ");
     file << "\n";
-    return endPrint(c, carry, pf);
+    return endPrint(c, carry, pf, file.str());
 }
 
 }  // namespace

@@ -68,9 +68,10 @@ Step expungeConfirmed(const NodeCtx& c, const Carry& carry);
 // f: clears the screen in windows mode, opens the report file and writes "printing plan to ...".
 // Returns the report file's new state.
 PrintFile beginPrint(const NodeCtx& c, const Carry& carry);
-// After the plan's lines: flushes the file, "... done" and the node again with the new state.
-Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf);
-// The open report file of a state returned by beginPrint.
-std::ostream& reportStream(const PrintFile& pf);
+// After the plan's record is made: writes it into the file and flushes the file, then "... done"
+// and the node again with the new state. The record is made apart and written whole at the end,
+// so that the file's record ends where the print ends, never at a flush the plan's listing does
+// inside it: a write that fails takes all of it out again (see NewFile).
+Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf, const std::string& record);
 
 }  // namespace vt

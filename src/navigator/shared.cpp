@@ -111,10 +111,10 @@ PrintFile beginPrint(const NodeCtx& c, const Carry& carry) {
     return pf;
 }
 
-std::ostream& reportStream(const PrintFile& pf) { return *pf.openState().file; }
-
-Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf) {
-    reportStream(pf).flush();  // "done" only once the record is in the file
+Step endPrint(const NodeCtx& c, const Carry& carry, const PrintFile& pf, const std::string& record) {
+    std::ostream& file = *pf.openState().file;
+    file << record;
+    file.flush();  // "done" only once the record is in the file
     c.out() << "... done";
     return enterAt(c.pos, Carry{pf, carry.srchdef});
 }

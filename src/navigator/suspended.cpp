@@ -1,5 +1,7 @@
 // The suspended node: an SPlant standing for a Plant whose search for a valid plan the user broke
 // off. It is shown with the plan so far marked as suspended; r takes the work up again.
+#include <sstream>
+
 #include "navigator/listing.h"
 #include "navigator/nodes.h"
 
@@ -37,12 +39,12 @@ Step count(const NodeCtx& c, const Carry& carry) {
 
 Step print(const NodeCtx& c, const Carry& carry) {
     PrintFile pf = beginPrint(c, carry);
-    std::ostream& file = reportStream(pf);
+    std::ostringstream file;  // the record, written whole by endPrint
     if (c.debug()) file << pmsg(wrapped(c)) << "\n";
     file << "-----\nPlan:\n-----";
     osems(*c.w.hp, file, c.w.semlabels, c.wholeplan(), true);
     file << "Incomplete\n\n";
-    return endPrint(c, carry, pf);
+    return endPrint(c, carry, pf, file.str());
 }
 
 Step show(const NodeCtx& c, const Carry& carry) {

@@ -1,4 +1,6 @@
 // The term node: a Plant with further terms below it.
+#include <sstream>
+
 #include "core/stackroom.h"
 #include "navigator/listing.h"
 #include "navigator/nodes.h"
@@ -61,12 +63,12 @@ Step dump(const NodeCtx& c, const Carry& carry) {
 
 Step print(const NodeCtx& c, const Carry& carry) {
     PrintFile pf = beginPrint(c, carry);
-    std::ostream& file = reportStream(pf);
+    std::ostringstream file;  // the record, written whole by endPrint
     if (c.debug()) file << pmsg(c.pos.node) << "\n";
     file << "-----\nPlan:\n-----";
     osems(*c.w.hp, file, c.w.semlabels, c.wholeplan(), false);
     file << "Incomplete\n\n";
-    return endPrint(c, carry, pf);
+    return endPrint(c, carry, pf, file.str());
 }
 
 }  // namespace

@@ -74,9 +74,17 @@ bool standardInputClosedAtStart() { return (closedAtStart() & (1 << STDIN_FILENO
 
 // ---- the terminal's modes ------------------------------------------------------------------
 //
-// The mode the terminal had when the program first looked at it is kept, with the key mode made
-// from it, so that every way out of the process (a fatal signal, exit) and every stop can put it
-// back, and a continue can set again the mode the program was in. Signal handlers only read these.
+// The mode the terminal has when the program first looks at it from the foreground is kept, with
+// the key mode made from it, so that every way out of the process (a fatal signal, exit) and every
+// stop can put it back, and a continue can set again the mode the program was in. Signal handlers
+// only read these, except the continue's, which learns them when the program first gets the
+// terminal then.
+//
+// Only the foreground's mode is the terminal's own: a program started in the background (`&`
+// under a shell with line editing) finds the mode of the shell's line editor there (no echo, no
+// line editing, a carriage return for Enter), which the shell changes back before it hands the
+// terminal over with fg. Learnt in the background, it would be set again at the continue, and the
+// question waiting for a line could then not be answered.
 
 struct termios foundMode;                    // as found; never changed once known
 struct termios keyModeSettings;              // the key mode made from foundMode
@@ -84,10 +92,27 @@ volatile std::sig_atomic_t foundKnown = 0;   // the two above are set
 volatile std::sig_atomic_t keyModeActive = 0;  // the program wants the key mode in force
 volatile std::sig_atomic_t lineDue = 0;      // continued: the screen's current line is to be shown again
 
+// True unless another process group has the terminal (a terminal that is not the controlling
+// one has no foreground to lose).
+bool inForeground() noexcept {
+    const pid_t fg = ::tcgetpgrp(STDIN_FILENO);
+    return fg < 0 || fg == ::getpgrp();
+}
+
+bool onTerminalInput() noexcept {
+    struct termios cur;
+    return ::tcgetattr(STDIN_FILENO, &cur) == 0;
+}
+
+// Learns the mode as found, once, and only while the program has the terminal. False while it is
+// not known: no terminal, or none but the background's so far. Outside the continue's handler it
+// runs with the stop and continue held back, so that the handler never learns it halfway through.
+//
 // Key mode: no line editing, no echo, one byte is enough; ISIG stays on so CTRL-C still raises
 // SIGINT (and CTRL-Z SIGTSTP).
-bool learnFoundMode() noexcept {
+bool learnFoundModeNow() noexcept {
     if (foundKnown) return true;
+    if (!inForeground()) return false;
     struct termios cur;
     if (::tcgetattr(STDIN_FILENO, &cur) != 0) return false;  // not a terminal
     foundMode = cur;
@@ -99,6 +124,18 @@ bool learnFoundMode() noexcept {
     std::atomic_signal_fence(std::memory_order_seq_cst);  // a handler that sees the flag sees both
     foundKnown = 1;
     return true;
+}
+
+bool learnFoundMode() noexcept {
+    if (foundKnown) return true;
+    sigset_t held, old;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGCONT);
+    ::pthread_sigmask(SIG_BLOCK, &held, &old);
+    const bool known = learnFoundModeNow();
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return known;
 }
 
 // Sets the terminal's mode. A process in the background is stopped by this until it is brought
@@ -120,7 +157,7 @@ void restoreSavedMode() noexcept {
     if (keyModeActive) {
         keyModeActive = 0;
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        setMode(foundMode);
+        if (foundKnown) setMode(foundMode);
     }
 }
 
@@ -158,15 +195,17 @@ void guardExitPaths() {
     }
 }
 
-// Enters the key mode (the mode as found is known first). False when standard input is no
-// terminal. Entering it while it is in force changes nothing.
+// Enters the key mode (the mode as found is learnt first). False when standard input is no
+// terminal. Entering it while it is in force changes nothing. In the background before the
+// program ever had the terminal, the key mode is only wanted: the continue that brings the
+// program to the foreground learns the mode as found there and sets the key mode.
 bool enterKeyMode() {
     if (keyModeActive) return true;
-    if (!learnFoundMode()) return false;
+    if (!learnFoundMode() && !onTerminalInput()) return false;
     guardExitPaths();
     keyModeActive = 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!setMode(keyModeSettings)) keyModeActive = 0;
+    if (foundKnown && !setMode(keyModeSettings)) keyModeActive = 0;
     return keyModeActive != 0;
 }
 
@@ -180,17 +219,12 @@ bool enterKeyMode() {
 // to the foreground, with a continue: a program driven by single keys does not run on without
 // its terminal (a shell's fg of a job that runs would send no continue to set the mode again).
 
-// True unless another process group has the terminal (a terminal that is not the controlling
-// one has no foreground to lose).
-bool inForeground() noexcept {
-    const pid_t fg = ::tcgetpgrp(STDIN_FILENO);
-    return fg < 0 || fg == ::getpgrp();
-}
-
 volatile std::sig_atomic_t stopping = 0;  // the stop handler is between its restore and its end
 
-// In a handler, once continued.
+// In a handler, once continued. The first continue in the foreground of a program started in
+// the background learns the mode as found there.
 void afterContinue() noexcept {
+    learnFoundModeNow();
     applyWantedMode();
     lineDue = 1;
     requestPollWork();  // a computation shows the line at its next poll
@@ -278,7 +312,8 @@ void settleBeforeInput();
 void showCurrentLineAgain();
 // A line typed at the terminal was echoed with its newline: the screen's line starts anew.
 void echoedLineEnded();
-const WaitWork kAfterContinue{continuedDue, settleBeforeInput};
+void stopForTheTerminal();
+const WaitWork kAfterContinue{continuedDue, settleBeforeInput, stopForTheTerminal};
 
 // Standard input through read(2) into a buffer of its own, shared by key and line reads.
 class StdInput final : public Input {
@@ -294,6 +329,12 @@ public:
                 std::size_t end = static_cast<const char*>(nl) - buf_.data();
                 const std::size_t next = end + 1;
                 if (end > pos_ && buf_[end - 1] == '\r') --end;
+                if (end - pos_ > kMaxLineBytes) {
+                    // Over the bound however its bytes came (all in one read, too): refused as a
+                    // whole, its end already here.
+                    pos_ = next;
+                    refuse();
+                }
                 std::string line = buf_.substr(pos_, end - pos_);
                 pos_ = next;
                 scanned_ = 0;
@@ -302,13 +343,14 @@ public:
                 return line;
             }
             scanned_ += left;
-            if (scanned_ > kMaxLineBytes) {
+            // A carriage return at the end may be the first half of a line end whose newline is
+            // still to come: it is no byte of the line yet.
+            const std::size_t held = scanned_ - (scanned_ > 0 && buf_.back() == '\r' ? 1 : 0);
+            if (held > kMaxLineBytes || (atEnd_ && scanned_ > kMaxLineBytes)) {
                 // Refused as a whole; its rest is skipped by the next read, without being kept.
                 refusing_ = true;
                 pos_ = buf_.size();
-                scanned_ = 0;
-                compact();
-                throw OverlongLine();
+                refuse();
             }
             if (atEnd_) {
                 if (pos_ >= buf_.size()) return std::nullopt;
@@ -343,17 +385,27 @@ public:
             lateTailUntil_.reset();
             const bool inCharacter = utf8Left_ > 0;  // 0x9b is then part of a UTF-8 character
             take();
-            if (lateTail && (key == '[' || key == 'O')) {
+            if (lateTail && !inCharacter && (key == '[' || key == 'O')) {
                 if (!mode) mode.emplace();
                 skipSequence(key);
                 compact();
                 continue;  // the ESC was the key; the next one is wanted
+            }
+            if (lateTail && inCharacter && isContinuation(key)) {
+                if (!mode) mode.emplace();
+                skipCharacterTail(0x80, 0xbf);
+                compact();
+                continue;  // the character was the key; the next one is wanted
             }
             if (key == kEscapeKey || (key == kCsi && !inCharacter)) {
                 if (!mode) mode.emplace();
                 skipEscapeTail(key);
                 compact();
                 return kEscapeKey;
+            }
+            if (utf8Left_ > 0) {  // the first byte of a character of several
+                if (!mode) mode.emplace();
+                skipCharacterTail(key);
             }
             compact();
             return key;
@@ -369,6 +421,12 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    [[noreturn]] void refuse() {
+        scanned_ = 0;
+        compact();
+        throw OverlongLine();
+    }
 
     bool onTerminal() {
         if (terminal_ < 0) terminal_ = ::isatty(STDIN_FILENO) ? 1 : 0;
@@ -389,6 +447,39 @@ private:
             utf8Left_ = 3;
         else
             utf8Left_ = 0;
+    }
+
+    static bool isContinuation(unsigned char b) { return b >= 0x80 && b <= 0xbf; }
+
+    // After the first byte of a UTF-8 character of several: the rest of the character, each byte
+    // waited for as briefly as the byte after an ESC. A byte that cannot continue the character
+    // ends it and is a key of its own (so every malformed piece is one key, as a decoder makes
+    // one replacement character of it); a tail that comes late is still the character's (see
+    // kLateTailMillis). The second byte's range depends on the first (no overlong forms, no
+    // surrogates, nothing beyond U+10FFFF).
+    void skipCharacterTail(unsigned char first) {
+        unsigned char lo = 0x80, hi = 0xbf;
+        if (first == 0xe0) lo = 0xa0;
+        if (first == 0xed) hi = 0x9f;
+        if (first == 0xf0) lo = 0x90;
+        if (first == 0xf4) hi = 0x8f;
+        skipCharacterTail(lo, hi);
+    }
+    void skipCharacterTail(unsigned char lo, unsigned char hi) {
+        while (utf8Left_ > 0) {
+            const auto next = peekWithin(kEscapeTailMillis);
+            if (!next) {
+                lateTailUntil_ = Clock::now() + std::chrono::milliseconds(kLateTailMillis);
+                return;
+            }
+            if (*next < lo || *next > hi) {
+                utf8Left_ = 0;
+                return;
+            }
+            take();
+            lo = 0x80;
+            hi = 0xbf;
+        }
     }
 
     // The next byte when it is there or comes within `millis`; it stays unread. CTRL-C ends the
@@ -425,6 +516,7 @@ private:
             const bool inCharacter = utf8Left_ > 0;
             take();
             if (*next == '[' || *next == 'O') return skipSequence(*next);
+            if (utf8Left_ > 0) return skipCharacterTail(*next);  // Alt with a character of several bytes
             if (*next != kEscapeKey && (*next != kCsi || inCharacter)) return;
             intro = *next;
         }
@@ -458,6 +550,10 @@ private:
     void fill(const char* op) {
         if (gaveUp_) failIo(op, noLineEnd());
         if (standardInputClosedAtStart()) failIo(op, std::strerror(EBADF));
+        // Started in the background and in the foreground now, maybe without a continue (a
+        // shell's fg of a job that was not stopped): the mode as found is learnt here, and the
+        // key mode set when it is wanted.
+        if (!foundKnown && onTerminal() && learnFoundMode()) applyWantedMode();
         char chunk[4096];
         const ssize_t n = waitAndRead(STDIN_FILENO, chunk, sizeof chunk, &kAfterContinue);
         if (n < 0) failIo(op, std::strerror(errno));
@@ -532,12 +628,18 @@ public:
     // After a continue: the current line again from its start, where the shell's messages may
     // stand. Only on a terminal: nothing needs showing again in a file or a pipe.
     void showLineAgain() {
-        if (!terminal_ || line_.empty()) return;
-        const std::string text = "\r" + line_;
-        write(text.data(), text.size());
+        if (!terminal_) return;
+        const std::string text = "\r" + (promptAbove_ ? lastLine_ + "\n" : line_);
+        if (text.size() > 1) write(text.data(), text.size());
     }
 
-    void lineEnded() { line_.clear(); }
+    void lineEnded() {
+        line_.clear();
+        promptAbove_ = false;
+    }
+
+    // The line just ended is a prompt (see lastLineIsPrompt).
+    void promptAbove() { promptAbove_ = line_.empty() && !lastLine_.empty(); }
 
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override {
@@ -570,6 +672,7 @@ private:
     void put(const char* p, std::size_t n) {
         if (failedAtStart_) fail(failedAtStart_);
         if (lineDue) showCurrentLineAgain();
+        promptAbove_ = false;
         keepLine(p, n);
         write(p, n);
     }
@@ -588,6 +691,7 @@ private:
                     line_.clear();
                 }
             } else if (c == '\n') {
+                lastLine_.swap(line_);
                 line_.clear();
             } else if (c == 0x1b) {
                 escape_ = 1;
@@ -617,6 +721,8 @@ private:
     const int failedAtStart_;
     const bool terminal_;
     std::string line_;  // the current line as written, up to kLineKept bytes
+    std::string lastLine_;  // the line before it, as far as it was kept
+    bool promptAbove_ = false;  // lastLine_ is the prompt of the question being asked
     int escape_ = 0;    // inside an escape sequence: 1 after its ESC, 2 after ESC [
 };
 
@@ -635,6 +741,21 @@ void showCurrentLineAgain() {
 void settleBeforeInput() {
     if (!inForeground()) lineDue = 0;  // the terminal is not ours (SIGTTOU ignored): not shown
     showCurrentLineAgain();
+}
+
+// A wait for the terminal's input in the background stops the program for its terminal, as a
+// read there would (SIGTTIN to its process group), so that the shell shows it stopped and its fg
+// continues it. Otherwise fg would only hand it the terminal (a shell's fg of a job that runs
+// sends no continue), and the program would not know to show its question again and to take the
+// terminal's mode. Nothing stops where a read would not be stopped either: SIGTTIN ignored or
+// blocked, or a process group that the system keeps from stopping (an orphaned one).
+void stopForTheTerminal() {
+    if (inForeground()) return;
+    struct sigaction now;
+    if (::sigaction(SIGTTIN, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+    sigset_t blocked;
+    if (::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || sigismember(&blocked, SIGTTIN)) return;
+    ::kill(0, SIGTTIN);
 }
 
 void ignoreSignal(int sig) {
@@ -726,6 +847,10 @@ std::ostream& screen() {
     return out;
 }
 
+void lastLineIsPrompt(std::ostream& out) {
+    if (theScreen && out.rdbuf() == theScreen) theScreen->promptAbove();
+}
+
 void clearScreen(std::ostream& out) {
     if (!::isatty(STDOUT_FILENO)) return;
     const char* term = std::getenv("TERM");
@@ -745,7 +870,8 @@ void installInterruptHandler() {
 }
 
 void installJobControl() {
-    if (!learnFoundMode()) return;  // standard input is no terminal: nothing to put back
+    if (!onTerminalInput()) return;  // nothing to put back
+    learnFoundMode();  // in the background: at the continue that brings the program to the foreground
     guardExitPaths();
     setPollWork(showCurrentLineAgain);
     struct Handler {

@@ -8,14 +8,18 @@
 // KeyModeSpan keeps the key mode over a whole stretch of key reads and the work between them, so
 // keys typed meanwhile are not echoed into the display; line reads inside it switch back.
 //
-// A line is bounded (kMaxLineBytes): a longer one is refused as a whole (OverlongLine), its rest
-// skipped up to its newline by the next read, and the question is asked again (askLine); the
-// reader never keeps more than about one line's bound in memory and scans each byte once.
+// A line is bounded (kMaxLineBytes bytes before its line end, "\n" or "\r\n"): a longer one is
+// refused as a whole (OverlongLine), however its bytes arrive, its rest skipped up to its newline
+// by the next read, and the question is asked again (askLine); the reader never keeps more than
+// about one line's bound in memory and scans each byte once. A "\r\n" is one line end also
+// when the "\r" and the "\n" come in separate reads.
 //
 // On a terminal, a function or cursor key's escape sequence (ESC [ ... final, ESC O x, the 8-bit
 // CSI 0x9b ... final) is read whole and comes back as one key, kEscapeKey, so its bytes never act
 // as separate keys; so do an ESC and the byte after it (Alt with a key), and a sequence whose
-// tail comes slowly.
+// tail comes slowly. A UTF-8 character of several bytes is one key too (its first byte's value);
+// its rest is waited for as briefly as an escape sequence's, and each malformed piece (a stray
+// continuation byte, a first byte without its rest) is one key.
 //
 // The screen is standard output through screen(): unbuffered, a write cut short by CTRL-C is
 // finished, and any other failure (a closed or full output, a reader that went away) is an
@@ -123,6 +127,12 @@ char getHiddenChar();
 // start fails at the first write (see holdStandardDescriptors).
 std::ostream& screen();
 
+// The line just ended on `out` is the prompt of the line question that follows, a prompt that
+// ends with its own line end (the stop's "enter newline to quit"): a continue after a stop shows
+// it again, with its line end, as it shows a prompt that stands on the current line, until
+// anything else is written or the answer is read. Nothing for a stream other than the screen.
+void lastLineIsPrompt(std::ostream& out);
+
 // Clears the screen when standard output is a terminal that can be cleared (ANSI clear + home);
 // on a terminal without that ability (TERM unset, empty or "dumb") a line break instead; nothing
 // when standard output is no terminal.
@@ -131,7 +141,9 @@ void clearScreen(std::ostream& out);
 // SIGINT -> vt::raiseInterrupt(), installed without SA_RESTART so a blocked read returns EINTR.
 void installInterruptHandler();
 
-// Job control on a terminal (standard input): the terminal's mode is taken as found now. CTRL-Z
+// Job control on a terminal (standard input): the terminal's mode is taken as found now, or,
+// started in the background, as found once the program first has the foreground (the mode a
+// shell's line editor leaves in the background is not the terminal's own). CTRL-Z
 // (SIGTSTP) puts it back as found and then stops the process; a continue (SIGCONT) sets again the
 // mode the program was in (key mode or line mode), which in the background stops the process
 // again (SIGTTOU) until it is brought back, and the current line of the screen is shown again at

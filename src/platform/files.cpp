@@ -245,6 +245,10 @@ ssize_t waitAndRead(int fd, char* buf, std::size_t cap, const WaitWork* work) {
             // Throws when an interrupt is pending; under a hold it stays pending and we wait.
             if (interruptPending()) pollInterrupt();
             if (work && work->due()) continue;  // it came after the check above
+            if (work && work->beforeWait) {
+                work->beforeWait();
+                if (work->due()) continue;
+            }
             struct pollfd p{fd, POLLIN, 0};
             if (::ppoll(&p, 1, nullptr, &blocked.previous()) < 0) {
                 if (errno == EINTR) continue;  // the check above polls

@@ -95,10 +95,12 @@ NewFile askNewFile(const std::string& lead, const std::string& wanted, std::ostr
 // the wait (e.g. showing the prompt again after the process was stopped and continued). `due`
 // reads a flag that a handler of SIGINT, SIGTSTP or SIGCONT sets; it is checked with those
 // blocked, so that a wait never starts past work that became due just before. `run` does the
-// work and clears the flag.
+// work and clears the flag. `beforeWait`, when given, is called with those signals blocked just
+// before each wait starts.
 struct WaitWork {
     bool (*due)();
     void (*run)();
+    void (*beforeWait)() = nullptr;
 };
 
 // Waits until `fd` has input (or its end) and reads up to `cap` bytes of it. Returns the count

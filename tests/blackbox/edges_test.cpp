@@ -449,6 +449,113 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", "", "\nComplete: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file-size limit that meets any byte of a later print, swept over every record's boundaries:
+// the file holds whole records only, one for each "... done" on the screen. A print's record
+// ends where the print ends, never at a flush inside it (the term node's listing flushes before
+// its last line). The limit is set once the first print has written the header, whose time stamp
+// varies in length, so that it falls at the same byte of the later records in every run.
+TEST_F(Edges, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
+    // Prints down one plan: term nodes with ever longer listings, then the final-term node.
+    const int prints = 6;
+    struct Run {
+        std::unique_ptr<PtySession> s;
+        std::vector<std::uintmax_t> sizes;  // the file's size after each "... done"
+        int done = 0;
+        bool stopped = false;
+    };
+    const std::filesystem::path file = dir_ / "veltrane.txt";
+    // Prints until the stop or the last print; with a limit, it is set `limitAfterFirst` bytes
+    // past the file's end once the first print is done.
+    auto run = [&](std::optional<std::uintmax_t> limitAfterFirst) {
+        std::filesystem::remove(file);
+        Run r;
+        const std::string dir = dir_.string();
+        r.s = std::make_unique<PtySession>([dir]() -> int {
+            ::signal(SIGXFSZ, SIG_IGN);
+            if (::chdir(dir.c_str()) != 0) return 126;
+            const char* argv[] = {VELTRANE_BINARY, "-c", "-y2024", nullptr};
+            ::execv(argv[0], const_cast<char* const*>(argv));
+            return 127;
+        });
+        PtySession& s = *r.s;
+        expectShown(s, kChoose);
+        s.write("\r");
+        expectShown(s, "Next? ");
+        const std::string stop = crlf("\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
+        for (int i = 0; i < prints && !r.stopped; ++i) {
+            if (i > 0) {
+                s.write("2");
+                expectShown(s, "Next? ");
+            }
+            s.write("f");
+            if (i == 0) {
+                expectShown(s, kPrintQuestion);
+                s.write("\r");
+            }
+            expectShown(s, "printing plan to veltrane.txt ...");
+            for (auto deadline = Clock::now() + Millis(20000); Clock::now() < deadline; s.settle(Millis(5))) {
+                const std::string after = s.outputAfterCursor();
+                if (after.find(stop) != std::string::npos) {
+                    r.stopped = true;
+                    break;
+                }
+                if (after.find("... done") != std::string::npos) {
+                    s.waitFor("... done");
+                    ++r.done;
+                    r.sizes.push_back(std::filesystem::file_size(file));
+                    break;
+                }
+            }
+            if (i == 0 && limitAfterFirst) {
+                struct rlimit rl{r.sizes.at(0) + *limitAfterFirst, r.sizes.at(0) + *limitAfterFirst};
+                EXPECT_EQ(::prlimit(s.pid(), RLIMIT_FSIZE, &rl, nullptr), 0);
+            }
+            if (!r.stopped) expectShown(s, "Next? ");
+        }
+        if (r.stopped) {
+            EXPECT_TRUE(waitForMode(s, kCooked));
+            s.write("\r");
+            EXPECT_TRUE(s.wait().exitedWith(1));
+        } else {
+            s.write("k");
+            EXPECT_TRUE(s.wait().exitedWith(0));
+        }
+        return r;
+    };
+    const Run whole = run(std::nullopt);
+    ASSERT_EQ(whole.done, prints);
+    ASSERT_FALSE(whole.stopped);
+    const std::string reference = withoutTimeStamp(readFile(file));
+    const std::uintmax_t stampLength = readFile(file).size() - reference.size();
+    // The later records' ends, counted from the first record's end.
+    std::vector<std::uintmax_t> ends;
+    for (int i = 1; i < prints; ++i) ends.push_back(whole.sizes[i] - whole.sizes[0]);
+    // Around each boundary, and over the last bytes of each record (where the term node's listing
+    // has been flushed and its last line has not).
+    std::vector<std::uintmax_t> limits;
+    std::uintmax_t start = 0;
+    for (std::uintmax_t end : ends) {
+        for (std::uintmax_t at : {start, start + 1, end - 14, end - 13, end - 12, end - 7, end - 1})
+            if (at >= start && (limits.empty() || at > limits.back())) limits.push_back(at);
+        start = end;
+    }
+    limits.push_back(ends.back());  // everything fits
+    for (std::uintmax_t limit : limits) {
+        SCOPED_TRACE("limit: " + std::to_string(limit) + " bytes after the first record");
+        const Run r = run(limit);
+        if (HasFatalFailure()) return;
+        // As many whole records as fit, and "done" for each of them.
+        int fit = 1;
+        while (fit < prints && ends[fit - 1] <= limit) ++fit;
+        EXPECT_EQ(r.done, fit);
+        EXPECT_EQ(r.stopped, fit < prints);
+        const std::string text = withoutTimeStamp(readFile(file));
+        const std::uintmax_t kept = whole.sizes[fit - 1] - stampLength;
+        EXPECT_EQ(text, reference.substr(0, kept)) << "the file ends:\n"
+                                                    << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    }
+}
+
 // Debug browsing shows plans that were never validated; their set lines carry a member list with
 // an empty name, which the print leaves out instead of stopping on it halfway through the record.
 TEST_F(Edges, DebugBrowsingPrintsACompletePlanWhole) {
@@ -621,6 +728,47 @@ TEST_F(Edges, AnOverlongLineIsRefusedAndTheQuestionAskedAgain) {
     EXPECT_NE(run.screenText().find(kChoose + kOverlong + "\n" + kChoose + "\nGenerating study plans"), std::string::npos)
         << run.screenText();
     EXPECT_EQ(run.errText(), "");
+}
+
+// The bound is exact, however the line arrives: at most 65,536 bytes before its line end, in one
+// write or in pieces that the program reads apart, and a CR LF is one line end also when the CR
+// and the LF come in separate reads.
+TEST_F(Edges, TheLineBoundIsExactHoweverTheLineArrives) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;  // written with a pause between them
+        std::size_t accepted;             // the length of the answer taken; 0: refused
+    };
+    const std::string x16 = std::string(65536, 'x');
+    const std::vector<Case> cases = {
+        {"65536 in one write", {x16 + "\n"}, 65536},
+        {"65537 in one write", {x16 + "x\n"}, 0},
+        {"69630 in one write", {x16 + std::string(4094, 'x') + "\n"}, 0},
+        {"65536, then the newline", {x16, "\n"}, 65536},
+        {"65537 in pieces", {std::string(40000, 'x'), std::string(25537, 'x'), "\n"}, 0},
+        {"65536 and CR LF in one write", {x16 + "\r\n"}, 65536},
+        {"65536 and the CR, then the LF", {x16 + "\r", "\n"}, 65536},
+        {"65536, the CR, the LF, each apart", {x16, "\r", "\n"}, 65536},
+        {"65537 and the CR, then the LF", {x16 + "x\r", "\n"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipedRun run({"-c", "-y2024"}, dir_, Screen::Pipe);
+        ASSERT_TRUE(run.readUntil(kChoose));
+        for (const std::string& piece : c.pieces) {
+            ASSERT_TRUE(run.type(piece));
+            std::this_thread::sleep_for(Millis(100));  // read apart from the next piece
+        }
+        run.endInput();
+        // The end of input at the question asked again ends the run; at the question after an
+        // unknown configuration it ends the run through the stop.
+        ExitStatus st = run.wait();
+        EXPECT_TRUE(st.exitedWith(c.accepted ? 1 : 0)) << st.describe();
+        const std::string after = run.screenText().substr(run.screenText().find(kChoose) + kChoose.size());
+        const std::string expected = c.accepted ? "unknown Configuration \"" + std::string(c.accepted, 'x') + "\"\n"
+                                                : kOverlong + "\n" + kChoose;
+        EXPECT_EQ(after.substr(0, expected.size()), expected) << after.substr(0, 200);
+    }
 }
 
 // CTRL-C while a line without an end comes in: the stop's own read does not read on in that
@@ -808,6 +956,57 @@ TEST_F(Edges, FunctionAndCursorKeysAreOneUnknownKeyEach) {
     EXPECT_EQ(walk, expected + "... kill ...");
 }
 
+// A character of several bytes (UTF-8) typed at the walk's prompt is one unknown key: one "eh? "
+// per character, however its bytes arrive. Each malformed piece (a stray continuation byte, a
+// byte no character begins with, a first byte without its rest) is one key, and a first byte
+// whose rest never comes does not hang the walk.
+TEST_F(Edges, ACharacterOfSeveralBytesIsOneUnknownKey) {
+    struct Key {
+        const char* name;
+        std::vector<std::pair<int, std::string>> pieces;  // milliseconds to wait, then the bytes
+        int ehs;
+    };
+    const std::vector<Key> keys = {
+        {"e acute (2 bytes)", {{0, "\xc3\xa9"}}, 1},
+        {"euro sign (3 bytes)", {{0, "\xe2\x82\xac"}}, 1},
+        {"an emoji (4 bytes)", {{0, "\xf0\x9f\x99\x82"}}, 1},
+        {"three characters at once", {{0, "\xc3\xa9\xe2\x82\xac\xc3\xbc"}}, 3},
+        {"euro sign, its rest late", {{0, "\xe2"}, {400, "\x82\xac"}}, 1},
+        {"Alt with e acute", {{0, "\x1b\xc3\xa9"}}, 1},
+        {"a stray continuation byte", {{0, "\x80"}}, 1},
+        {"a byte no character begins with", {{0, "\xff"}}, 1},
+        {"an overlong form", {{0, "\xc0\xaf"}}, 2},
+        {"a surrogate", {{0, "\xed\xa0\x80"}}, 3},
+        {"a first byte cut short by a key", {{0, "\xe2\x82z"}}, 2},
+        {"a first byte alone", {{0, "\xc3"}}, 1},
+    };
+    auto s = start({"-c", "-y2024"});
+    expectShown(*s, kChoose);
+    s->write("\r");
+    expectShown(*s, "Starting ..." + kFirst);
+    int expected = 0;
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.name);
+        for (const auto& [wait, bytes] : k.pieces) {
+            std::this_thread::sleep_for(Millis(wait));
+            s->write(bytes);
+        }
+        for (int i = 0; i < k.ehs; ++i) expectShown(*s, "eh? ", Millis(3000));
+        expected += k.ehs;
+        // Past the wait for a late rest: nothing more comes of it.
+        s->settle(Millis(k.ehs == 1 && k.pieces.back().second.size() == 1 ? 1200 : 150));
+        EXPECT_EQ(s->outputAfterCursor(), "");
+    }
+    s->write("k");
+    expectShown(*s, "... kill ...");
+    EXPECT_TRUE(s->wait().exitedWith(0));
+    const std::string out = s->output();
+    const std::string walk = out.substr(out.find(crlf(kFirst)) + crlf(kFirst).size());
+    std::string ehs;
+    for (int i = 0; i < expected; ++i) ehs += "eh? ";
+    EXPECT_EQ(walk, ehs + "... kill ...");
+}
+
 // ---- job control -------------------------------------------------------------------------------
 
 bool sameMode(const struct termios& a, const struct termios& b) {
@@ -982,6 +1181,87 @@ TEST_F(Edges, CtrlZAndFgUnderAShell) {
         expectShown(s, "... kill ...");
         expectShown(s, "$ ");
         EXPECT_EQ(modeText(s.masterFd()), kCooked);
+        s.write("exit\r");
+        EXPECT_TRUE(s.wait().exitedWith(0));
+    }
+}
+
+// CTRL-Z at the stop's question, whose prompt ends with its line end: after the continue the
+// prompt is shown again, as at every other question, and the question still takes its newline.
+TEST_F(Edges, TheStopsPromptIsShownAgainAfterAStopAndContinue) {
+    PtySession s(PtySession::AsJob{}, VELTRANE_BINARY, {"-c", "-y2024"}, dir_.string());
+    const struct termios found = modeOf(s.masterFd());
+    expectShown(s, kChoose);
+    s.sendCtrlC();
+    expectShown(s, "\n\nStop: user interrupt\nenter newline to quit\n");
+    ASSERT_TRUE(waitForMode(s, kCooked));
+    const pid_t job = s.foregroundGroup();
+    for (bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "CTRL-Z typed" : "SIGTSTP");
+        if (typed)
+            s.write("\x1a");
+        else
+            s.signalForeground(SIGTSTP);
+        ASSERT_TRUE(s.waitStopped(job));
+        EXPECT_TRUE(sameMode(modeOf(s.masterFd()), found));
+        s.settle(Millis(200));
+        EXPECT_EQ(s.outputAfterCursor(), typed ? "^Z" : "");
+        s.signalForeground(SIGCONT);
+        expectShown(s, "\renter newline to quit\n");
+        s.settle(Millis(200));
+        EXPECT_EQ(s.outputAfterCursor(), "") << "shown again once";
+    }
+    s.write("\r");
+    ExitStatus st = s.wait();
+    EXPECT_TRUE(st.exitedWith(1)) << st.describe();
+    EXPECT_TRUE(sameMode(modeOf(s.masterFd()), found));
+}
+
+// Started in the background (`&`) under an interactive shell, then brought to the foreground
+// with fg at its first question: the question takes a line typed with the terminal's own echo and
+// editing (a Backspace mends it), since the mode the program keeps is the terminal's as it finds
+// it in the foreground, not the mode of the shell's line editor that it finds in the background.
+// A later CTRL-Z gives the shell its terminal back; fg brings the walk back with its key mode.
+TEST_F(Edges, ABackgroundStartBroughtToTheForegroundTakesATypedLine) {
+    struct Shell {
+        const char* path;
+        std::vector<std::string> args;
+    };
+    // bash with its line editing (which keeps the terminal in a mode of its own while it reads a
+    // command), and dash.
+    for (const Shell& sh : {Shell{"/bin/bash", {"--norc", "--noprofile", "-i"}}, Shell{"/bin/dash", {"-i"}}}) {
+        SCOPED_TRACE(sh.path);
+        if (::access(sh.path, X_OK) != 0) {
+            std::cout << "no " << sh.path << ": the background start is not tried under it\n";
+            continue;
+        }
+        writeScript("inputrc", "set enable-bracketed-paste off\n");
+        PtySession s(sh.path, sh.args, dir_.string(), {"PS1=$ ", "ENV=", "TERM=xterm", "INPUTRC=" + (dir_ / "inputrc").string()});
+        ASSERT_TRUE(s.waitFor("$ ")) << s.output();
+        s.write(std::string(VELTRANE_BINARY) + " -c -y2024 &\r");
+        expectShown(s, kChoose);
+        s.settle(Millis(300));  // the shell's prompt comes too, and its line editor takes over
+        s.write("fg\r");
+        expectShown(s, "fg\n");
+        expectShown(s, "\r" + kChoose);
+        EXPECT_TRUE(waitForMode(s, kCooked)) << modeText(s.masterFd());
+        s.write("mathsBX\x7f\r");
+        expectShown(s, "Starting ..." + kFirst);
+        EXPECT_TRUE(waitForMode(s, kKeyMode)) << modeText(s.masterFd());
+        s.write("\x1a");
+        ASSERT_TRUE(s.waitFor("Stopped")) << s.outputAfterCursor();
+        ASSERT_TRUE(s.waitFor("$ ")) << s.outputAfterCursor();
+        s.write("echo typed\r");
+        expectShown(s, "echo typed\ntyped\n$ ");
+        s.write("fg\r");
+        expectShown(s, "fg\n");
+        expectShown(s, "\rNext? ");
+        EXPECT_TRUE(waitForMode(s, kKeyMode)) << modeText(s.masterFd());
+        s.write("6");
+        expectShown(s, "2024/s1: [MAQV1120] [MAQV1130] [CSYV1110] [DSCR1120] = #8\n[more below]\n\nNext? ");
+        s.write("k");
+        expectShown(s, "... kill ...");
+        expectShown(s, "$ ");
         s.write("exit\r");
         EXPECT_TRUE(s.wait().exitedWith(0));
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,54 @@ public:
             if (g > 0 && g != pid_) break;
             pump(Millis(1));
         }
+    }
+
+    // Starts a job as a shell starts one with `&`: in a process group of its own, with the terminal
+    // left to the session's first process, which gives it to the job when asked (foreground()), as
+    // a shell's fg does. Until then the job runs in the background, where reading the terminal
+    // stops it.
+    struct AsBackgroundJob {};
+    PtySession(AsBackgroundJob, const std::function<int()>& jobBody) {
+        start(kRows, kCols, [&]() -> int {
+            static volatile std::sig_atomic_t fgAsked = 0;
+            struct sigaction sa;
+            std::memset(&sa, 0, sizeof sa);
+            sa.sa_handler = [](int) { fgAsked = 1; };
+            sigemptyset(&sa.sa_mask);
+            ::sigaction(SIGUSR1, &sa, nullptr);  // no SA_RESTART: the wait below is broken by it
+            const pid_t job = ::fork();
+            if (job < 0) return 125;
+            if (job == 0) {
+                ::signal(SIGUSR1, SIG_DFL);
+                ::setpgid(0, 0);
+                ::_exit(jobBody());
+            }
+            ::setpgid(job, job);
+            int st = 0;
+            for (;;) {
+                if (::waitpid(job, &st, 0) == job) break;
+                if (errno != EINTR || !fgAsked) continue;
+                fgAsked = 0;
+                ::signal(SIGTTOU, SIG_IGN);
+                ::tcsetpgrp(STDIN_FILENO, job);
+                ::kill(-job, SIGCONT);
+            }
+            if (WIFEXITED(st)) return WEXITSTATUS(st);
+            ::signal(WTERMSIG(st), SIG_DFL);
+            ::kill(::getpid(), WTERMSIG(st));
+            return 128 + WTERMSIG(st);
+        });
+    }
+    // For a job started in the background: the session's first process gives it the terminal and
+    // continues it, as fg does. Returns once the terminal is the job's (false when it never is).
+    bool foreground() {
+        ::kill(pid_, SIGUSR1);
+        for (auto deadline = Clock::now() + kDefaultTimeout; Clock::now() < deadline;) {
+            const pid_t g = foregroundGroup();
+            if (g > 0 && g != pid_) return true;
+            pump(Millis(1));
+        }
+        return false;
     }
 
     // Runs body in a forked child whose standard input, output and error are the terminal. Its

@@ -238,10 +238,12 @@ const std::vector<std::string> kAnswers = {
 // ---- how the program is started ----------------------------------------------------------------
 //
 // Most sequences start the program as a user does. Some start it with standard error closed, with
-// an endless line without a newline as standard input (/dev/zero), or with the folder "full" on a
-// small file system that is full (or has one page left), where the answer "full/plans.txt" aims.
+// an endless line without a newline as standard input (/dev/zero), with the folder "full" on a
+// small file system that is full (or has one page left), where the answer "full/plans.txt" aims,
+// or in the background (`&`) while a shell's line editor has the terminal in a mode of its own,
+// then brought to the foreground (fg) with the terminal in its line mode again.
 
-enum class Setting { Plain, StderrClosed, EndlessInput, FullFolder, FullFolderOnePageLeft };
+enum class Setting { Plain, StderrClosed, EndlessInput, FullFolder, FullFolderOnePageLeft, Background };
 
 const char* settingName(Setting s) {
     switch (s) {
@@ -250,6 +252,7 @@ const char* settingName(Setting s) {
         case Setting::EndlessInput: return "input from /dev/zero";
         case Setting::FullFolder: return "full folder";
         case Setting::FullFolderOnePageLeft: return "full folder, one page left";
+        case Setting::Background: return "started in the background, then fg";
     }
     return "?";
 }
@@ -260,6 +263,7 @@ Setting pickSetting(std::uint64_t sequenceSeed) {
         case 1: return Setting::EndlessInput;
         case 2: return Setting::FullFolder;
         case 3: return Setting::FullFolderOnePageLeft;
+        case 4: return Setting::Background;
         default: return Setting::Plain;
     }
 }
@@ -269,7 +273,7 @@ std::unique_ptr<PtySession> startProgram(Setting setting, const std::vector<std:
     store.insert(store.end(), args.begin(), args.end());
     const std::string d = dir.string();
     // As a job, so that CTRL-Z and SIGTSTP stop it for real.
-    return std::make_unique<PtySession>(PtySession::AsJob{}, [store, d, setting]() mutable -> int {
+    auto body = [store, d, setting]() mutable -> int {
         // A sanitizer's own exit code must not pass for the program's 1.
         ::setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1", 1);
         ::setenv("UBSAN_OPTIONS", "exitcode=87:print_stacktrace=1", 1);
@@ -280,19 +284,29 @@ std::unique_ptr<PtySession> startProgram(Setting setting, const std::vector<std:
             ::dup2(zero, STDIN_FILENO);
             ::close(zero);
         }
+        if (setting == Setting::Background) {
+            // Not before the line editor's mode is in force (see Walk::startInTheBackground).
+            for (int i = 0; i < 2000; ++i) {
+                struct termios t;
+                if (::tcgetattr(STDIN_FILENO, &t) == 0 && !(t.c_lflag & ICANON)) break;
+                ::usleep(1000);
+            }
+        }
         if (::chdir(d.c_str()) != 0) return 126;
         std::vector<char*> argv;
         for (std::string& a : store) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         return 127;
-    });
+    };
+    if (setting == Setting::Background) return std::make_unique<PtySession>(PtySession::AsBackgroundJob{}, body);
+    return std::make_unique<PtySession>(PtySession::AsJob{}, body);
 }
 
 // ---- one sequence -----------------------------------------------------------------------------
 
 struct Figures {
-    std::uint64_t sequences = 0, actions = 0, bytes = 0, sigints = 0, stops = 0, promptStops = 0;
+    std::uint64_t sequences = 0, actions = 0, bytes = 0, sigints = 0, stops = 0, promptStops = 0, backgroundStarts = 0;
     std::map<std::string, int> endings;
 };
 
@@ -313,10 +327,12 @@ public:
         s_ = &s;
         found_ = modeOf(s.masterFd());
         problems_.clear();
+        if (setting == Setting::Background) startInTheBackground();
         // A user sees the program start before typing: a CTRL-C before it could take one (a slow
         // start of a sanitizer build on a busy machine) would end it as it ends any program.
         s.waitFor("Student Veltrane", Millis(30000));
         quiet();
+        if (setting == Setting::Background) bringToTheForeground(fig);
         const int steps = 4 + static_cast<int>(pick(36));
         for (int i = 0; i < steps && s.running(); ++i) {
             step(fig);
@@ -389,13 +405,7 @@ private:
             rested = !busy_;
         }
         bool atPrompt = rested && atKeyQuestion();
-        // The line as it stands: after the last newline, the carriage return of an earlier
-        // showing again (which wrote the whole line anew) and the last clearing of the screen.
-        const std::string out = s_->output();
-        std::size_t from = out.find_last_of("\r\n");
-        from = from == std::string::npos ? 0 : from + 1;
-        if (const std::size_t home = out.rfind("\x1b[H"); home != std::string::npos && home + 3 > from) from = home + 3;
-        const std::string line = out.substr(from);
+        const std::string line = currentLine();
         if (line.size() > 1000) atPrompt = false;  // a line that long is shown again only in part
         const pid_t job = s_->foregroundGroup();
         if (chance(0.5)) {
@@ -436,6 +446,52 @@ private:
         for (auto deadline = Clock::now() + patience_; Clock::now() < deadline && s_->output().size() == before;)
             s_->settle(Millis(10));
         if (s_->output().size() == before) problems_ += "a key did not act after the continue\n";
+    }
+
+    // The line as it stands: after the last newline, the carriage return of an earlier showing
+    // again (which wrote the whole line anew) and the last clearing of the screen.
+    std::string currentLine() {
+        const std::string out = s_->output();
+        std::size_t from = out.find_last_of("\r\n");
+        from = from == std::string::npos ? 0 : from + 1;
+        if (const std::size_t home = out.rfind("\x1b[H"); home != std::string::npos && home + 3 > from) from = home + 3;
+        return out.substr(from);
+    }
+
+    // `veltrane &` under a shell with line editing: while the program starts in the background, the
+    // terminal is in the line editor's mode (no echo, no line editing, CR for Enter).
+    void startInTheBackground() {
+        struct termios editor = found_;
+        editor.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        editor.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+        editor.c_cc[VMIN] = 1;
+        editor.c_cc[VTIME] = 0;
+        ::tcsetattr(s_->masterFd(), TCSANOW, &editor);
+        log_ += stamp() + "  (started in the background)\n";
+    }
+
+    // fg, after the program has come to rest (stopped at its first question, which wants the
+    // terminal): the shell's line mode is back, the terminal is the program's and it is continued.
+    // It must show its question again and read it in the terminal's line mode.
+    void bringToTheForeground(Figures& fig) {
+        ++fig.backgroundStarts;
+        const std::string line = currentLine();
+        ::tcsetattr(s_->masterFd(), TCSANOW, &found_);
+        log_ += stamp() + "  fg\n";
+        const std::size_t shown = s_->output().size();
+        if (!s_->foreground()) {
+            problems_ += "fg: the terminal never became the program's\n";
+            return;
+        }
+        if (!s_->running() || line.empty() || line.size() > 1000) return;
+        bool back = false;
+        for (auto deadline = Clock::now() + patience_; !back && Clock::now() < deadline && s_->running();) {
+            s_->settle(Millis(10));
+            back = sameMode(modeOf(s_->masterFd()), found_) &&
+                   s_->output().find("\r" + line, shown) != std::string::npos;
+        }
+        if (!back && s_->running())
+            problems_ += "brought to the foreground without its question shown again in the terminal's line mode\n";
     }
 
     // Where the program stands, as far as its last output shows: at the walk's key question, or
@@ -616,7 +672,7 @@ TEST(Soak, RandomWalksNeverCrashHangOrHarmAFile) {
     const auto took = std::chrono::duration_cast<Millis>(Clock::now() - start);
     std::cout << "soak seed " << seed << ": " << fig.sequences << " sequences, " << fig.actions << " actions, "
               << fig.bytes << " bytes typed, " << fig.sigints << " SIGINTs, " << fig.stops << " stops (" << fig.promptStops
-              << " at the walk's prompt), " << took.count()
+              << " at the walk's prompt), " << fig.backgroundStarts << " background starts, " << took.count()
               << " ms; endings:";
     for (const auto& [how, n] : fig.endings) std::cout << " " << how << " x" << n;
     std::cout << "\nsoak settings:";

@@ -172,8 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"WholeTailAfterALoneEsc", {{0, "\x1b"}, {400, "[6~"}, {0, "a"}}, "27,97,"},
         EscapeCase{"LoneEscThenAKeyWellAfter", {{0, "\x1b"}, {1400, "["}}, "27,91,"},
         EscapeCase{"LoneEscThenAnotherKey", {{0, "\x1b"}, {400, "a"}}, "27,97,"},
-        // 0x9b inside a UTF-8 character (s with acute) is part of it, not a CSI.
-        EscapeCase{"CsiByteInsideACharacter", {{0, "\xc5\x9b" "2"}}, "197,155,50,"},
+        // 0x9b inside a UTF-8 character (s with acute) is part of it, not a CSI: the character is
+        // one key, its first byte's.
+        EscapeCase{"CsiByteInsideACharacter", {{0, "\xc5\x9b" "2"}}, "197,50,"},
+        // A character of several bytes is one key, its first byte's, also when its rest comes
+        // late; a rest that comes well after it is a key again.
+        EscapeCase{"CharacterThenAKey", {{0, "\xc3\xa9" "a"}}, "195,97,"},
+        EscapeCase{"CharacterTailLate", {{0, "\xe2"}, {400, "\x82\xac"}, {0, "a"}}, "226,97,"},
+        EscapeCase{"CharacterTailWellAfter", {{0, "\xc3"}, {1400, "\xa9"}}, "195,169,"},
         // A byte that cannot be in a sequence ends it and is a key of its own.
         EscapeCase{"CutSequence", {{0, "\x1b[2\ta"}}, "27,9,97,"}),
     [](const auto& info) { return std::string(info.param.name); });
