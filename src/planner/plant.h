@@ -78,12 +78,12 @@ private:
 // validated one how to answer for the tree below it without growing its own children (below).
 struct PlantRec {
     PlantKind kind = PlantKind::Plant;
-    Lazy<bool> flag{false};
-    Lazy<std::string> msg{std::string()};
+    Lazy<bool> flag;  // false
+    Lazy<std::string> msg;
     Courses courses;
     Plants kids;
     std::int64_t credit = 0;
-    Lazy<SetTriples> sets{SetTriples{}};
+    Lazy<SetTriples> sets;
     std::string reason;
     Plant suspended;
     std::shared_ptr<const NextLevel> next;
@@ -158,11 +158,11 @@ using SetCredits = std::vector<std::pair<std::string, std::int64_t>>;
 // none for a node rebuilt by pruning, whose children are no longer that call's).
 struct PPlantRec {
     PPlantKind kind = PPlantKind::PPlant;
-    Lazy<std::string> label{std::string()};
+    Lazy<std::string> label;
     Courses courses;
     std::int64_t unspec = 0;
     PPlants kids;
-    Lazy<std::shared_ptr<const G1State>> next{std::shared_ptr<const G1State>()};
+    Lazy<std::shared_ptr<const G1State>> next;
     std::int64_t credit = 0;
     SetCredits sets;
     std::string reason;

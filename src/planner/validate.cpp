@@ -39,7 +39,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 const bool tooMany = nulls >= limit;
                 VPairs vkids = vplantsH(v, nulls + 1, sofar, node->kids);
                 std::shared_ptr<const BelowAnswers> below;
-                Lazy<bool> flag(false);
+                Lazy<bool> flag;  // false
                 if (tabled) {
                     auto answers = v->search->below(v, node->next, nulls + 1, Lazy<CoursesRef>(sofar));
                     below = answers;
@@ -61,11 +61,21 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 return VPair{flag, mkPlant(flag, std::move(msg), Courses{}, std::move(kids), node->next, below)};
             }
             const Courses& own = node->courses;
-            Lazy<CoursesRef> below([sofar, node]() -> CoursesRef { return sofar.then(node->courses); });
-            Plants alternatives = node->kids;
-            VPairs vkids = VPairs::defer([v, below, alternatives] { return vplantsH(v, 0, below.force(), alternatives); });
+            // Nothing here keeps the node itself: its children are made again from the inputs of
+            // its level below where it knows them (as the node makes them), so a node that the
+            // walk only passes costs its validated record alone.
+            Lazy<CoursesRef> below(sofar.then(own));
+            VPairs vkids;
+            if (const std::shared_ptr<const NextLevel>& next = node->next)
+                vkids = VPairs::defer([v, below, next] {
+                    return vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps));
+                });
+            else
+                vkids = VPairs::defer([v, below, alternatives = node->kids] {
+                    return vplantsH(v, 0, below.force(), alternatives);
+                });
             std::shared_ptr<const BelowAnswers> answersBelow;
-            Lazy<bool> flag(false);
+            Lazy<bool> flag;  // false
             if (tabled) {
                 auto answers = v->search->below(v, node->next, 0, below);
                 answersBelow = answers;
