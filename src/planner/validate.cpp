@@ -62,18 +62,22 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
             }
             const Courses& own = node->courses;
             // Nothing here keeps the node itself: its children are made again from the inputs of
-            // its level below where it knows them (as the node makes them), so a node that the
-            // walk only passes costs its validated record alone.
-            Lazy<CoursesRef> below(sofar.then(own));
+            // its level below where it knows them (as the node makes them), and the courses so far
+            // below it are read from those inputs (their last term is the node's), so a node that
+            // the walk only passes costs its validated record alone.
+            Lazy<CoursesRef> below;
             VPairs vkids;
-            if (const std::shared_ptr<const NextLevel>& next = node->next)
+            if (const std::shared_ptr<const NextLevel>& next = node->next) {
+                below = Lazy<CoursesRef>([sofar, next] { return sofar.then(next->g12.force()->lastCourses); });
                 vkids = VPairs::defer([v, below, next] {
                     return vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps));
                 });
-            else
+            } else {
+                below = Lazy<CoursesRef>(sofar.then(own));
                 vkids = VPairs::defer([v, below, alternatives = node->kids] {
                     return vplantsH(v, 0, below.force(), alternatives);
                 });
+            }
             std::shared_ptr<const BelowAnswers> answersBelow;
             Lazy<bool> flag;  // false
             if (tabled) {
