@@ -69,6 +69,21 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
             VPairs vkids;
             if (const std::shared_ptr<const NextLevel>& next = node->next) {
                 below = Lazy<CoursesRef>([sofar, next] { return sofar.then(next->g12.force()->lastCourses); });
+                if (tabled) {
+                    // The flag comes from the search: the kids are one list, without the validated
+                    // pairs beside them (the message asks the same list whether it is empty).
+                    Plants kids = Plants::defer([v, below, next] {
+                        return vnodes(vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps)));
+                    });
+                    auto answers = v->search->below(v, next, 0, below);
+                    Lazy<bool> flag([answers] { return answers->valid(); });
+                    Lazy<std::string> msg([kids, ownMsg, flag]() -> std::string {
+                        if (knownValid(flag)) return ownMsg.force();
+                        if (kids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
+                        return ownMsg.force();
+                    });
+                    return VPair{flag, mkPlant(flag, std::move(msg), own, std::move(kids), next, std::move(answers))};
+                }
                 vkids = VPairs::defer([v, below, next] {
                     return vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps));
                 });
@@ -78,21 +93,13 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                     return vplantsH(v, 0, below.force(), alternatives);
                 });
             }
-            std::shared_ptr<const BelowAnswers> answersBelow;
-            Lazy<bool> flag;  // false
-            if (tabled) {
-                auto answers = v->search->below(v, node->next, 0, below);
-                answersBelow = answers;
-                flag = Lazy<bool>([answers] { return answers->valid(); });
-            } else {
-                flag = Lazy<bool>([vkids] { return anyValid(vkids); });
-            }
+            Lazy<bool> flag([vkids] { return anyValid(vkids); });
             Lazy<std::string> msg([vkids, ownMsg, flag]() -> std::string {
                 if (knownValid(flag)) return ownMsg.force();
                 if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
                 return ownMsg.force();
             });
-            return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids), node->next, answersBelow)};
+            return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids), node->next)};
         }
         case PlantKind::EndPlant: {
             HPRef hp = v->hp;
