@@ -26,9 +26,10 @@ const PPlantRec& need(const PPlant& p, PPlantKind k, const char* field) {
 // ---- construction and fields ----------------------------------------------------------------------
 
 Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
-              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below) {
+              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below, bool msgOfKids) {
     auto r = std::make_shared<PlantRec>();
     r->kind = PlantKind::Plant;
+    r->msgOfKids = msgOfKids;
     r->flag = std::move(pflag);
     r->msg = std::move(pmsg);
     r->courses = std::move(pcourses);
@@ -62,7 +63,16 @@ Plant mkSPlant(Plant suspended) {
 }
 
 bool pflag(const Plant& p) { return need(p, PlantKind::Plant, "pflag").flag.force(); }
-const std::string& pmsg(const Plant& p) { return need(p, PlantKind::Plant, "pmsg").msg.force(); }
+const std::string& pmsg(const Plant& p) {
+    const PlantRec& r = need(p, PlantKind::Plant, "pmsg");
+    // A node whose flag is known to be set has a valid plan below it, so its kids are not empty:
+    // they are not grown to tell (the flag is not forced here, so a message never starts a search).
+    if (r.msgOfKids && !(r.flag.forced() && r.flag.force()) && r.kids.isEmpty()) {
+        static const std::string noKids = kNoValidKids;
+        return noKids;
+    }
+    return r.msg.force();
+}
 const Courses& pcourses(const Plant& p) { return need(p, PlantKind::Plant, "pcourses").courses; }
 const Plants& pkids(const Plant& p) { return need(p, PlantKind::Plant, "pkids").kids; }
 bool eflag(const Plant& p) { return need(p, PlantKind::EndPlant, "eflag").flag.force(); }
@@ -214,7 +224,7 @@ Plant falsify(const Plant& p) {
         case PlantKind::Plant:
             // The tree below keeps its shape, so a count below it is still the state's own.
             return mkPlant(false, p->msg, p->courses, map(p->kids, [](const Plant& k) { return falsify(k); }), p->next,
-                           p->below);
+                           p->below, p->msgOfKids);
         case PlantKind::EndPlant:
             return mkEndPlant(false, p->credit, p->sets);
         case PlantKind::BadPlant:

@@ -76,8 +76,12 @@ private:
 //   SPlant:   suspended
 // A Plant node of the final phase also knows the inputs of the level below it (next), and a
 // validated one how to answer for the tree below it without growing its own children (below).
+// A validated node's message may be its kids' (msgOfKids): the text that says they are empty
+// while its flag is not known to be set, else msg; read from the node itself instead of kept in
+// a value of its own.
 struct PlantRec {
     PlantKind kind = PlantKind::Plant;
+    bool msgOfKids = false;
     Lazy<bool> flag;  // false
     Lazy<std::string> msg;
     Courses courses;
@@ -106,7 +110,10 @@ public:
 inline PlantKind Plant::kind() const { return rec_->kind; }
 
 Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
-              std::shared_ptr<const NextLevel> next = nullptr, std::shared_ptr<const BelowAnswers> below = nullptr);
+              std::shared_ptr<const NextLevel> next = nullptr, std::shared_ptr<const BelowAnswers> below = nullptr,
+              bool msgOfKids = false);
+// The text of a validated node's message when its kids are empty.
+inline constexpr const char* kNoValidKids = "empty list of valid (sub-)Plants (of non-null semester)";
 Plant mkEndPlant(Lazy<bool> eflag, std::int64_t ecredit, Lazy<SetTriples> esets);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant suspended);

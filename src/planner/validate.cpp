@@ -71,18 +71,14 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 below = Lazy<CoursesRef>([sofar, next] { return sofar.then(next->g12.force()->lastCourses); });
                 if (tabled) {
                     // The flag comes from the search: the kids are one list, without the validated
-                    // pairs beside them (the message asks the same list whether it is empty).
+                    // pairs beside them, and the message is read off them (pmsg) instead of kept.
                     Plants kids = Plants::defer([v, below, next] {
                         return vnodes(vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps)));
                     });
                     auto answers = v->search->below(v, next, 0, below);
                     Lazy<bool> flag([answers] { return answers->valid(); });
-                    Lazy<std::string> msg([kids, ownMsg, flag]() -> std::string {
-                        if (knownValid(flag)) return ownMsg.force();
-                        if (kids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
-                        return ownMsg.force();
-                    });
-                    return VPair{flag, mkPlant(flag, std::move(msg), own, std::move(kids), next, std::move(answers))};
+                    return VPair{flag, mkPlant(flag, std::move(ownMsg), own, std::move(kids), next, std::move(answers),
+                                               true)};
                 }
                 vkids = VPairs::defer([v, below, next] {
                     return vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps));
@@ -96,7 +92,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
             Lazy<bool> flag([vkids] { return anyValid(vkids); });
             Lazy<std::string> msg([vkids, ownMsg, flag]() -> std::string {
                 if (knownValid(flag)) return ownMsg.force();
-                if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
+                if (vkids.isEmpty()) return kNoValidKids;
                 return ownMsg.force();
             });
             return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids), node->next)};
