@@ -38,6 +38,7 @@ using SetTriples = std::vector<SetTriple>;
 enum class PlantKind { Plant, EndPlant, BadPlant, SPlant };
 
 struct PlantRec;
+struct PlantOther;
 
 class Plant {
 public:
@@ -71,9 +72,10 @@ private:
 
 // Which fields are meaningful depends on the kind:
 //   Plant:    flag (pflag), msg (pmsg), courses (pcourses), kids (pkids)
-//   EndPlant: flag (eflag), credit (ecredit), sets (esets)
-//   BadPlant: reason
-//   SPlant:   suspended
+//   EndPlant: flag (eflag), credit (ecredit), other->sets (esets)
+//   BadPlant: other->reason
+//   SPlant:   other->suspended
+// (The fields of the kinds a walk meets rarely are kept apart, so a term's node costs less.)
 // A Plant node of the final phase also knows the inputs of the level below it (next), and a
 // validated one how to answer for the tree below it without growing its own children (below).
 // A validated node's message may be its kids' (msgOfKids): the text that says they are empty
@@ -87,12 +89,17 @@ struct PlantRec {
     Courses courses;
     Plants kids;
     std::int64_t credit = 0;
-    Lazy<SetTriples> sets;
-    std::string reason;
-    Plant suspended;
+    std::shared_ptr<const PlantOther> other;
     std::shared_ptr<const NextLevel> next;
     std::shared_ptr<const BelowAnswers> below;
     LiveNodes live;
+};
+
+// The fields of an end node, a bad node and a suspended node.
+struct PlantOther {
+    Lazy<SetTriples> sets;
+    std::string reason;
+    Plant suspended;
 };
 
 // The flag and the counts below a validated node, answered from the state of the level below it.
