@@ -4,9 +4,10 @@ for byte.
 
 Each walk starts the program (with -c, so nothing clears the screen) in an empty folder of its
 own, on a pipe, chooses a configuration and types keys drawn at random from the walk's commands:
-moves, surges, searches (with a search string line), help, prints to a report file,
-expunges with their answers, redisplays and help; then k. The whole output, the exit status and
-every file the walk left are compared.
+moves, surges, searches (with a search string line), prints to a report file, expunges with their
+answers, redisplays, help and the configuration; then k. (Counts and tree dumps are left out: at
+the top of a large forest they walk the whole tree.) The whole output, the exit status and every
+file the walk left are compared.
 
     tools/walk_diff.py NEW_BINARY OLD_BINARY [--walks 40] [--keys 400] [--seed 1]
 
