@@ -8,6 +8,10 @@
 // right, key 9: surge right), up to a number of keys or to the end of the row. Each walk runs in a
 // process of its own, forked before any planning, so its resident memory is the program's own as
 // it walks: at the first plan, at the end, per key, and the slowest key.
+//
+// BM_MixedWalk: keys drawn at random (a fixed seed) from 6 9 2 8 7, the way people walk: down into
+// a term, surge to the next smaller load, back up, down elsewhere. Its peak resident memory is
+// what the walk keeps of every node it passed.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -17,7 +21,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <random>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,11 +154,13 @@ void BM_MoveRightAcrossFinalNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveRightAcrossFinalNodes)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Presses one key again and again from the first plan, up to `limit` keys or until the screen says
-// the row has ended; then k. Keeps the time each key took (from the key to the next question).
+// Presses the keys of a key source from the first plan, up to `limit` keys or (rowEnd) until the
+// screen says the row has ended; then k. Keeps the time each key took (from the key to the next
+// question).
 class Repeater : public Input {
 public:
-    Repeater(Screen& screen, char key, long limit) : screen_(screen), key_(key), limit_(limit) {}
+    Repeater(Screen& screen, std::function<char()> keys, long limit, bool rowEnd)
+        : screen_(screen), keys_(std::move(keys)), limit_(limit), rowEnd_(rowEnd) {}
     std::optional<std::string> readLine() override { return std::nullopt; }
     std::optional<int> readKey() override {
         const auto now = std::chrono::steady_clock::now();
@@ -161,14 +169,14 @@ public:
         if (pressed_ > 0) times_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
         else startMB_ = residentMB();  // the first plan is shown
         // (A surge that finds nothing shows the same node again: the user presses on.)
-        const bool ended = s.find("NO MORE") != std::string::npos;
+        const bool ended = rowEnd_ && s.find("NO MORE") != std::string::npos;
         if (ended || pressed_ >= limit_ || s.find("Next? ") == std::string::npos) {
             endMB_ = residentMB();
             return 'k';
         }
         ++pressed_;
         last_ = std::chrono::steady_clock::now();
-        return key_;
+        return keys_();
     }
     long pressed() const { return pressed_; }
     double startMB() const { return startMB_; }
@@ -177,8 +185,9 @@ public:
 
 private:
     Screen& screen_;
-    char key_;
+    std::function<char()> keys_;
     long limit_;
+    bool rowEnd_;
     long pressed_ = 0;
     double startMB_ = 0, endMB_ = 0;
     std::chrono::steady_clock::time_point last_;
@@ -202,13 +211,13 @@ double peakResidentMB() {
     return mb;
 }
 
-WalkFigures walkInThisProcess(const std::string& preset, char key, long limit) {
+WalkFigures walkInThisProcess(const std::string& preset, const std::function<char()>& key, long limit, bool rowEnd) {
     Handover h = handover(preset);
     // As the program runs by default: windows mode, each key clearing the screen.
     h.opts = h.opts.with(Options::Windows);
     Screen screen;
     std::ostream out(&screen);
-    Repeater keys(screen, key, limit);
+    Repeater keys(screen, key, limit, rowEnd);
     auto t0 = std::chrono::steady_clock::now();
     dplants(out, keys, h.valonly, h.hp, h.symtab, h.opts, h.priorcs, h.terms, h.forest, h.cfgtext, h.pfile);
     WalkFigures f;
@@ -227,14 +236,15 @@ WalkFigures walkInThisProcess(const std::string& preset, char key, long limit) {
 }
 
 // The walk in a child process, so that what other walks left in this one does not count.
-bool walkInChild(const std::string& preset, char key, long limit, WalkFigures& f) {
+bool walkInChild(const std::string& preset, const std::function<char()>& key, long limit, bool rowEnd,
+                 WalkFigures& f) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
         ::close(fds[0]);
-        WalkFigures mine = walkInThisProcess(preset, key, limit);
+        WalkFigures mine = walkInThisProcess(preset, key, limit, rowEnd);
         const bool sent = ::write(fds[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
         ::_exit(sent ? 0 : 1);
     }
@@ -248,6 +258,17 @@ bool walkInChild(const std::string& preset, char key, long limit, WalkFigures& f
 
 const char* const kWalkPresets[] = {"mathsB", "mathsBC"};
 
+void report(benchmark::State& state, const WalkFigures& f) {
+    state.SetIterationTime(f.seconds);
+    state.counters["keys"] = f.keys;
+    state.counters["rss_first_plan_MB"] = f.startMB;
+    state.counters["rss_end_MB"] = f.endMB;
+    state.counters["rss_peak_MB"] = f.peakMB;
+    state.counters["KB_per_key"] = f.keys > 0 ? 1024.0 * (f.endMB - f.startMB) / f.keys : 0;
+    state.counters["slowest_key_ms"] = f.slowestMs;
+    state.counters["median_key_ms"] = f.medianMs;
+}
+
 // range(0): the preset (index into kWalkPresets); range(1): the key; range(2): the most keys.
 void BM_WalkTopLevel(benchmark::State& state) {
     const std::string preset = kWalkPresets[state.range(0)];
@@ -255,18 +276,11 @@ void BM_WalkTopLevel(benchmark::State& state) {
     const long limit = state.range(2);
     for (auto _ : state) {
         WalkFigures f;
-        if (!walkInChild(preset, key, limit, f)) {
+        if (!walkInChild(preset, [key] { return key; }, limit, true, f)) {
             state.SkipWithError("the walk failed");
             return;
         }
-        state.SetIterationTime(f.seconds);
-        state.counters["keys"] = f.keys;
-        state.counters["rss_first_plan_MB"] = f.startMB;
-        state.counters["rss_end_MB"] = f.endMB;
-        state.counters["rss_peak_MB"] = f.peakMB;
-        state.counters["KB_per_key"] = f.keys > 0 ? 1024.0 * (f.endMB - f.startMB) / f.keys : 0;
-        state.counters["slowest_key_ms"] = f.slowestMs;
-        state.counters["median_key_ms"] = f.medianMs;
+        report(state, f);
     }
     state.SetLabel(preset + (key == '9' ? " surge right (9)" : " move right (6)"));
 }
@@ -277,6 +291,36 @@ BENCHMARK(BM_WalkTopLevel)
     ->Args({0, '6', 3000})
     ->Args({1, '6', 100000})
     ->Args({0, '9', 1500})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// range(0): the preset (index into kWalkPresets); range(1): the keys; range(2): the seed. The keys
+// are drawn from 6 9 2 8 7 (move right, surge right, down, up, surge left), each with the same
+// chance, and never end the walk early: a row's end, the top or a surge without a target shows a
+// node again and the next key comes.
+void BM_MixedWalk(benchmark::State& state) {
+    const std::string preset = kWalkPresets[state.range(0)];
+    const long limit = state.range(1);
+    const auto seed = static_cast<std::uint32_t>(state.range(2));
+    for (auto _ : state) {
+        std::mt19937 rng(seed);
+        auto key = [&rng] {
+            static constexpr char kKeys[] = {'6', '9', '2', '8', '7'};
+            return kKeys[rng() % 5];
+        };
+        WalkFigures f;
+        if (!walkInChild(preset, key, limit, false, f)) {
+            state.SkipWithError("the walk failed");
+            return;
+        }
+        report(state, f);
+    }
+    state.SetLabel(preset + " mixed keys 6 9 2 8 7, seed " + std::to_string(seed));
+}
+BENCHMARK(BM_MixedWalk)
+    ->Args({1, 3000, 2})
+    ->Args({0, 3000, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

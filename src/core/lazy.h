@@ -6,6 +6,10 @@
 // unforced and the next force() runs the computation again, which is how an interrupted search
 // is resumed. Every force() is an interrupt point. A computation that forces others, which force
 // others again, continues on a fresh stack segment when the stack runs low (see stackroom.h).
+//
+// A default-constructed Lazy is the value T{}, already computed, and holds no cell: the records
+// that keep many such fields (a plan node's flag, message and set figures before they are given
+// values of their own) cost nothing for them.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +26,7 @@ class Lazy {
 public:
     using Thunk = std::function<T()>;
 
-    Lazy() : Lazy(T{}) {}
+    Lazy() = default;  // T{}, computed
     explicit Lazy(Thunk f) : cell_(std::make_shared<Cell>()) { cell_->thunk = std::move(f); }
     // An already computed value (never polls for interrupts, never fails).
     static Lazy ready(T v) {
@@ -33,6 +37,7 @@ public:
     Lazy(T v) : Lazy(ready(std::move(v))) {}  // NOLINT: a value is a forced lazy value
 
     const T& force() const {
+        if (!cell_) return none();
         Cell& c = *cell_;
         if (c.value) return *c.value;
         if (stackroom::low()) {
@@ -58,6 +63,7 @@ public:
     // the cell left as it was. For a look that must not make the value stay; like force(), an
     // interrupt point that continues on a fresh stack segment when the stack runs low.
     T peek() const {
+        if (!cell_) return T{};
         Cell& c = *cell_;
         if (c.value) return *c.value;
         if (stackroom::low()) {
@@ -80,7 +86,7 @@ public:
     const T& operator*() const { return force(); }
     const T* operator->() const { return &force(); }
 
-    bool forced() const { return cell_->value.has_value(); }
+    bool forced() const { return !cell_ || cell_->value.has_value(); }
     bool sameCell(const Lazy& o) const { return cell_ == o.cell_; }
 
 private:
@@ -89,6 +95,11 @@ private:
         Thunk thunk;
         bool forcing = false;
     };
+    // The value of a Lazy without a cell.
+    static const T& none() {
+        static const T value{};
+        return value;
+    }
     std::shared_ptr<Cell> cell_;
 };
 

@@ -16,7 +16,7 @@ std::pair<DPX, PrintFile> dplants(std::ostream& out, Input& in, bool valonly, HP
     // display. Line questions switch back; every way out restores the terminal.
     KeyModeSpan keyMode(in);
     Walk w{valonly, std::move(hp), symtab, opts, priorcs, semlabels, cfgtext, &out, &in};
-    Place top{semlabels, {}};
+    Place top{semlabels, {}, plans};
     const Plant first = plans.head();
     const Plants rest = plans.tail();
     DpxResult r;

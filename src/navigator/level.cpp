@@ -28,6 +28,19 @@ Plants siblingsOf(const Pos& p) {
     return row;
 }
 
+Plants siblingsOf(const Plants& entered, const Pos& p) {
+    std::vector<const PlantRec*> lefts;  // nearest first
+    for (Plants l = p.lefts; !l.isEmpty(); l = l.tail()) lefts.push_back(l.head().get());
+    Plants row = entered;
+    for (auto l = lefts.rbegin(); l != lefts.rend(); ++l) {
+        if (!row.forced() || row.isEmpty() || row.head().get() != *l) return siblingsOf(p);
+        row = row.tail();
+    }
+    if (!row.forced() || row.isEmpty() || row.head().get() != p.node.get() || !row.tail().sameCells(p.rights))
+        return siblingsOf(p);
+    return entered;
+}
+
 std::vector<Courses> NodeCtx::wholeplan() const {
     std::vector<Courses> plan = place.aboves;
     const Plant& n = isSPlant(pos.node) ? suspended(pos.node) : pos.node;
@@ -35,7 +48,7 @@ std::vector<Courses> NodeCtx::wholeplan() const {
     return plan;
 }
 
-Plants NodeCtx::siblings() const { return siblingsOf(pos); }
+Plants NodeCtx::siblings() const { return siblingsOf(place.entered, pos); }
 
 namespace {
 

@@ -52,10 +52,12 @@ struct Walk {
     Input* in = nullptr;         // the keyboard (and the lines of the report-file question)
 };
 
-// Where a level stands in the tree: its terms and the course lists of the terms above.
+// Where a level stands in the tree: its terms, the course lists of the terms above, and the row
+// the level was entered with.
 struct Place {
     Seq<When> levelsems;          // the study terms from this level's term on
     std::vector<Courses> aboves;  // the terms above, the top term first (the plan so far)
+    Plants entered;               // the row as given to the level (its own cells); may be left empty
 };
 
 // A node among its siblings: the row is lefts reversed, node, rights.
@@ -153,6 +155,10 @@ void standardLeadIn(const NodeCtx& c, char key);
 
 // The row of siblings of a position.
 Plants siblingsOf(const Pos& p);
+// The same row, as the cells of `entered` when it is that row (the walk left out and replaced no
+// node of it, and the position's right siblings are its cells): a level that hands its row back
+// then keeps no copy of the siblings it passed. Looks only at cells already produced.
+Plants siblingsOf(const Plants& entered, const Pos& p);
 // The node of this entry afresh, with the given values.
 Step enterSame(const NodeCtx& c, const Carry& carry);
 // Windows mode: " ... redisplaying ..." and the node afresh; otherwise the prompt again.

@@ -31,11 +31,11 @@ Step down(const NodeCtx& c, const Carry& carry) {
         out << "empty Plant list in dpx below semester: " << showCourseList(pcourses(node));
         return redisplayStep(c, carry);
     }
-    Place below{c.place.levelsems.tail(), c.wholeplan()};
+    Place below{c.place.levelsems.tail(), c.wholeplan(), kids};
     // One level of the walk per term: a long plan goes on on a fresh stack segment.
     DpxResult r = stackroom::withRoom([&] { return dpx(c.w, below, Pos{kids.head(), Plants(), kids.tail()}, carry); });
     Carry back{std::move(r.pfile), std::move(r.srchdef)};
-    Plant rebuilt = mkPlant(node->flag, node->msg, pcourses(node), r.siblings);
+    Plant rebuilt = mkPlant(node->flag, node->msg, pcourses(node), r.siblings, nullptr, nullptr, node->msgOfKids);
     Pos here{rebuilt, c.pos.lefts, c.pos.rights};
     if (r.outcome != DPX::Dok) return returnWith(siblingsOf(here), r.outcome, back);
     if (!r.siblings.isEmpty()) return enterAt(here, back);

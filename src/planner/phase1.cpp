@@ -68,7 +68,7 @@ PPlants expand(const G1StateRef& call, const Courses& termCourses, const Courses
 
     // Every alternative of the term carries the same label: the shortfall of the priority sets
     // before this term.
-    Lazy<std::string> label(std::string{});
+    Lazy<std::string> label;
     if (c.opts(Options::Debug))
         label = lazy([call]() -> std::string {
             const G1State& cc = *call;

@@ -140,7 +140,7 @@ std::string limitLabel(const SetLimits& lims, const Sofars& xs, const Sofars& rs
 // over the node's partial-plan children.
 Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
     const G12State& c = *term->call;
-    Lazy<std::string> msg(std::string{});
+    Lazy<std::string> msg;
     if (c.opts(Options::Debug))
         msg = lazy([term, x]() -> std::string {
             const G12State& cc = *term->call;
@@ -158,7 +158,7 @@ Plant child(const G12TermRef& term, const PPlant& ppnode, const Courses& x) {
     next->pps = ppkids(ppnode);
     next->g1 = ppnode->next;
     Plants kids = Plants::defer([next]() { return g12level(next->g12.force(), next->pps); });
-    return mkPlant(Lazy<bool>(false), std::move(msg), x, std::move(kids), std::move(next));
+    return mkPlant(Lazy<bool>(), std::move(msg), x, std::move(kids), std::move(next));
 }
 
 // The fill of a partial-plan node with children (the term completed in every admissible way), or
@@ -217,7 +217,7 @@ Plants endOfPlan(const G12State& c) {
     SetTriples sets;
     std::size_t n = std::min(lims.size(), c.xsofars.size());
     for (std::size_t i = 0; i < n; ++i) sets.push_back(SetTriple{t1of4(lims[i]), c.xsofars[i], {std::string()}});
-    return single(mkEndPlant(Lazy<bool>(false), c.creditSoFar, Lazy<SetTriples>(std::move(sets))));
+    return single(mkEndPlant(Lazy<bool>(), c.creditSoFar, Lazy<SetTriples>(std::move(sets))));
 }
 
 // What one partial-plan node of the level contributes.

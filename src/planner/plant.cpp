@@ -26,9 +26,10 @@ const PPlantRec& need(const PPlant& p, PPlantKind k, const char* field) {
 // ---- construction and fields ----------------------------------------------------------------------
 
 Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
-              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below) {
+              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below, bool msgOfKids) {
     auto r = std::make_shared<PlantRec>();
     r->kind = PlantKind::Plant;
+    r->msgOfKids = msgOfKids;
     r->flag = std::move(pflag);
     r->msg = std::move(pmsg);
     r->courses = std::move(pcourses);
@@ -43,33 +44,42 @@ Plant mkEndPlant(Lazy<bool> eflag, std::int64_t ecredit, Lazy<SetTriples> esets)
     r->kind = PlantKind::EndPlant;
     r->flag = std::move(eflag);
     r->credit = ecredit;
-    r->sets = std::move(esets);
+    r->other = std::make_shared<const PlantOther>(PlantOther{std::move(esets), {}, {}});
     return Plant(std::move(r));
 }
 
 Plant mkBadPlant(std::string reason) {
     auto r = std::make_shared<PlantRec>();
     r->kind = PlantKind::BadPlant;
-    r->reason = std::move(reason);
+    r->other = std::make_shared<const PlantOther>(PlantOther{{}, std::move(reason), {}});
     return Plant(std::move(r));
 }
 
 Plant mkSPlant(Plant suspended) {
     auto r = std::make_shared<PlantRec>();
     r->kind = PlantKind::SPlant;
-    r->suspended = std::move(suspended);
+    r->other = std::make_shared<const PlantOther>(PlantOther{{}, {}, std::move(suspended)});
     return Plant(std::move(r));
 }
 
 bool pflag(const Plant& p) { return need(p, PlantKind::Plant, "pflag").flag.force(); }
-const std::string& pmsg(const Plant& p) { return need(p, PlantKind::Plant, "pmsg").msg.force(); }
+const std::string& pmsg(const Plant& p) {
+    const PlantRec& r = need(p, PlantKind::Plant, "pmsg");
+    // A node whose flag is known to be set has a valid plan below it, so its kids are not empty:
+    // they are not grown to tell (the flag is not forced here, so a message never starts a search).
+    if (r.msgOfKids && !(r.flag.forced() && r.flag.force()) && r.kids.isEmpty()) {
+        static const std::string noKids = kNoValidKids;
+        return noKids;
+    }
+    return r.msg.force();
+}
 const Courses& pcourses(const Plant& p) { return need(p, PlantKind::Plant, "pcourses").courses; }
 const Plants& pkids(const Plant& p) { return need(p, PlantKind::Plant, "pkids").kids; }
 bool eflag(const Plant& p) { return need(p, PlantKind::EndPlant, "eflag").flag.force(); }
 std::int64_t ecredit(const Plant& p) { return need(p, PlantKind::EndPlant, "ecredit").credit; }
-const SetTriples& esets(const Plant& p) { return need(p, PlantKind::EndPlant, "esets").sets.force(); }
-const std::string& reason(const Plant& p) { return need(p, PlantKind::BadPlant, "reason").reason; }
-const Plant& suspended(const Plant& p) { return need(p, PlantKind::SPlant, "suspended").suspended; }
+const SetTriples& esets(const Plant& p) { return need(p, PlantKind::EndPlant, "esets").other->sets.force(); }
+const std::string& reason(const Plant& p) { return need(p, PlantKind::BadPlant, "reason").other->reason; }
+const Plant& suspended(const Plant& p) { return need(p, PlantKind::SPlant, "suspended").other->suspended; }
 
 PPlant mkPPlant(Lazy<std::string> pplabel, Courses ppcourses, std::int64_t ppunspec, PPlants ppkids,
                 Lazy<std::shared_ptr<const G1State>> next) {
@@ -152,7 +162,7 @@ void dplant(std::ostream& out, std::int64_t depth, const Courses& above, const P
                 << "\n";
             return;
         case PlantKind::BadPlant:
-            out << "\nBadPlant " << p->reason << "\n";
+            out << "\nBadPlant " << p->other->reason << "\n";
             return;
         case PlantKind::SPlant:
             out << "\n" << tabs(depth) << "Suspension\n";
@@ -202,9 +212,9 @@ bool eqPlant(const Plant& x, const Plant& y) {
             return esets(x) == esets(y);
         }
         case PlantKind::BadPlant:
-            return x->reason == y->reason;
+            return x->other->reason == y->other->reason;
         case PlantKind::SPlant:
-            return eqPlant(x->suspended, y->suspended);
+            return eqPlant(x->other->suspended, y->other->suspended);
     }
     return false;
 }
@@ -214,9 +224,9 @@ Plant falsify(const Plant& p) {
         case PlantKind::Plant:
             // The tree below keeps its shape, so a count below it is still the state's own.
             return mkPlant(false, p->msg, p->courses, map(p->kids, [](const Plant& k) { return falsify(k); }), p->next,
-                           p->below);
+                           p->below, p->msgOfKids);
         case PlantKind::EndPlant:
-            return mkEndPlant(false, p->credit, p->sets);
+            return mkEndPlant(false, p->credit, p->other->sets);
         case PlantKind::BadPlant:
             return p;
         case PlantKind::SPlant:

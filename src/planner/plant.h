@@ -38,6 +38,7 @@ using SetTriples = std::vector<SetTriple>;
 enum class PlantKind { Plant, EndPlant, BadPlant, SPlant };
 
 struct PlantRec;
+struct PlantOther;
 
 class Plant {
 public:
@@ -71,24 +72,34 @@ private:
 
 // Which fields are meaningful depends on the kind:
 //   Plant:    flag (pflag), msg (pmsg), courses (pcourses), kids (pkids)
-//   EndPlant: flag (eflag), credit (ecredit), sets (esets)
-//   BadPlant: reason
-//   SPlant:   suspended
+//   EndPlant: flag (eflag), credit (ecredit), other->sets (esets)
+//   BadPlant: other->reason
+//   SPlant:   other->suspended
+// (The fields of the kinds a walk meets rarely are kept apart, so a term's node costs less.)
 // A Plant node of the final phase also knows the inputs of the level below it (next), and a
 // validated one how to answer for the tree below it without growing its own children (below).
+// A validated node's message may be its kids' (msgOfKids): the text that says they are empty
+// while its flag is not known to be set, else msg; read from the node itself instead of kept in
+// a value of its own.
 struct PlantRec {
     PlantKind kind = PlantKind::Plant;
-    Lazy<bool> flag{false};
-    Lazy<std::string> msg{std::string()};
+    bool msgOfKids = false;
+    Lazy<bool> flag;  // false
+    Lazy<std::string> msg;
     Courses courses;
     Plants kids;
     std::int64_t credit = 0;
-    Lazy<SetTriples> sets{SetTriples{}};
-    std::string reason;
-    Plant suspended;
+    std::shared_ptr<const PlantOther> other;
     std::shared_ptr<const NextLevel> next;
     std::shared_ptr<const BelowAnswers> below;
     LiveNodes live;
+};
+
+// The fields of an end node, a bad node and a suspended node.
+struct PlantOther {
+    Lazy<SetTriples> sets;
+    std::string reason;
+    Plant suspended;
 };
 
 // The flag and the counts below a validated node, answered from the state of the level below it.
@@ -106,7 +117,10 @@ public:
 inline PlantKind Plant::kind() const { return rec_->kind; }
 
 Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
-              std::shared_ptr<const NextLevel> next = nullptr, std::shared_ptr<const BelowAnswers> below = nullptr);
+              std::shared_ptr<const NextLevel> next = nullptr, std::shared_ptr<const BelowAnswers> below = nullptr,
+              bool msgOfKids = false);
+// The text of a validated node's message when its kids are empty.
+inline constexpr const char* kNoValidKids = "empty list of valid (sub-)Plants (of non-null semester)";
 Plant mkEndPlant(Lazy<bool> eflag, std::int64_t ecredit, Lazy<SetTriples> esets);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant suspended);
@@ -158,11 +172,11 @@ using SetCredits = std::vector<std::pair<std::string, std::int64_t>>;
 // none for a node rebuilt by pruning, whose children are no longer that call's).
 struct PPlantRec {
     PPlantKind kind = PPlantKind::PPlant;
-    Lazy<std::string> label{std::string()};
+    Lazy<std::string> label;
     Courses courses;
     std::int64_t unspec = 0;
     PPlants kids;
-    Lazy<std::shared_ptr<const G1State>> next{std::shared_ptr<const G1State>()};
+    Lazy<std::shared_ptr<const G1State>> next;
     std::int64_t credit = 0;
     SetCredits sets;
     std::string reason;

@@ -39,7 +39,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 const bool tooMany = nulls >= limit;
                 VPairs vkids = vplantsH(v, nulls + 1, sofar, node->kids);
                 std::shared_ptr<const BelowAnswers> below;
-                Lazy<bool> flag(false);
+                Lazy<bool> flag;  // false
                 if (tabled) {
                     auto answers = v->search->below(v, node->next, nulls + 1, Lazy<CoursesRef>(sofar));
                     below = answers;
@@ -61,24 +61,41 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 return VPair{flag, mkPlant(flag, std::move(msg), Courses{}, std::move(kids), node->next, below)};
             }
             const Courses& own = node->courses;
-            Lazy<CoursesRef> below([sofar, node]() -> CoursesRef { return sofar.then(node->courses); });
-            Plants alternatives = node->kids;
-            VPairs vkids = VPairs::defer([v, below, alternatives] { return vplantsH(v, 0, below.force(), alternatives); });
-            std::shared_ptr<const BelowAnswers> answersBelow;
-            Lazy<bool> flag(false);
-            if (tabled) {
-                auto answers = v->search->below(v, node->next, 0, below);
-                answersBelow = answers;
-                flag = Lazy<bool>([answers] { return answers->valid(); });
+            // Nothing here keeps the node itself: its children are made again from the inputs of
+            // its level below where it knows them (as the node makes them), and the courses so far
+            // below it are read from those inputs (their last term is the node's), so a node that
+            // the walk only passes costs its validated record alone.
+            Lazy<CoursesRef> below;
+            VPairs vkids;
+            if (const std::shared_ptr<const NextLevel>& next = node->next) {
+                below = Lazy<CoursesRef>([sofar, next] { return sofar.then(next->g12.force()->lastCourses); });
+                if (tabled) {
+                    // The flag comes from the search: the kids are one list, without the validated
+                    // pairs beside them, and the message is read off them (pmsg) instead of kept.
+                    Plants kids = Plants::defer([v, below, next] {
+                        return vnodes(vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps)));
+                    });
+                    auto answers = v->search->below(v, next, 0, below);
+                    Lazy<bool> flag([answers] { return answers->valid(); });
+                    return VPair{flag, mkPlant(flag, std::move(ownMsg), own, std::move(kids), next, std::move(answers),
+                                               true)};
+                }
+                vkids = VPairs::defer([v, below, next] {
+                    return vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps));
+                });
             } else {
-                flag = Lazy<bool>([vkids] { return anyValid(vkids); });
+                below = Lazy<CoursesRef>(sofar.then(own));
+                vkids = VPairs::defer([v, below, alternatives = node->kids] {
+                    return vplantsH(v, 0, below.force(), alternatives);
+                });
             }
+            Lazy<bool> flag([vkids] { return anyValid(vkids); });
             Lazy<std::string> msg([vkids, ownMsg, flag]() -> std::string {
                 if (knownValid(flag)) return ownMsg.force();
-                if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of non-null semester)";
+                if (vkids.isEmpty()) return kNoValidKids;
                 return ownMsg.force();
             });
-            return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids), node->next, answersBelow)};
+            return VPair{flag, mkPlant(flag, std::move(msg), own, vnodes(vkids), node->next)};
         }
         case PlantKind::EndPlant: {
             HPRef hp = v->hp;

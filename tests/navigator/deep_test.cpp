@@ -45,7 +45,7 @@ struct DeepRun {
         Keys in(keys);
         Harness h;
         Walk w{valonly, h.hp, h.symtab, opts, {}, h.terms(), "", &out, &in};
-        Place top{h.terms(), {}};
+        Place top{h.terms(), {}, forest};
         onSmallStack([&] { result = dpx(w, top, Pos{forest.head(), Plants(), forest.tail()}, Carry{}); });
     }
 };

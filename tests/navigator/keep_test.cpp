@@ -61,7 +61,7 @@ TopWalk walkTop(const std::string& preset, const std::string& keys) {
                       Seq<When> terms, Plants forest, const std::string& cfgtext, PrintFile pf) {
         Walk w{valonly, std::move(hp), symtab, opts, priorcs, terms, cfgtext, &out, &in};
         t.forest = forest;
-        t.result = dpx(w, Place{terms, {}}, Pos{forest.head(), Plants(), forest.tail()}, Carry{pf, std::nullopt});
+        t.result = dpx(w, Place{terms, {}, forest}, Pos{forest.head(), Plants(), forest.tail()}, Carry{pf, std::nullopt});
         return std::pair{t.result.outcome, pf};
     };
     std::ostringstream runOut, runErr;
@@ -105,6 +105,26 @@ TEST(LongWalkKeeps, SurgesThatFindNothingKeepTheRowsOwnCells) {
     EXPECT_LE(t.nodes[n] - t.nodes[5], n - 5);
     // ...and the row it shows runs on in the row's own cells, not in a copy of them.
     EXPECT_TRUE(endOf(t.result.siblings).sameCells(endOf(t.forest)));
+}
+
+TEST(LongWalkKeeps, APassedNodeIsItsValidatedRecordAloneNotTheGeneratedOneBelowIt) {
+    // Surges right across the second term's row produce every node of it; each stays as the node
+    // validation made, which keeps nothing of the node generation made and it wraps. (The top
+    // level's generated nodes are the run's own and stay with it.)
+    TopWalk t = walkTop("mathsB", "29999k");
+    ASSERT_EQ(t.result.outcome, DPX::Dkill);
+    const auto row = static_cast<std::int64_t>(pkids(t.result.siblings.head()).length());
+    ASSERT_GT(row, 1000);
+    EXPECT_LE(t.nodes.back() - t.nodes[1], row + row / 10);
+}
+
+TEST(LongWalkKeeps, ARowHandedBackUpAsItWasIsTheRowsOwnCells) {
+    // Down, right along the row, surges both ways, up: nothing was left out or replaced, so the
+    // node above holds the row it was given, not a copy of the siblings passed.
+    TopWalk t = walkTop("mathsB", "266697798k");
+    ASSERT_EQ(t.result.outcome, DPX::Dkill);
+    ASSERT_FALSE(t.result.siblings.isEmpty());
+    EXPECT_TRUE(pkids(t.result.siblings.head()).sameCells(pkids(t.forest.head())));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ DpxResult levelAt(Harness& h, Pos at, bool valonly, const std::string& keys, std
                   PrintFile pf = PrintFile::unopened("plans")) {
     Keys in(keys);
     Walk w{valonly, h.hp, h.symtab, h.opts, h.priors, h.terms(), h.cfgtext, &h.out, &in};
-    Place place{h.terms(), std::move(aboves)};
+    Place place{h.terms(), std::move(aboves), Plants()};
     return dpx(w, place, std::move(at), Carry{std::move(pf), std::nullopt});
 }
 

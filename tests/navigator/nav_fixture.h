@@ -163,7 +163,7 @@ struct Harness {
     DpxResult level(Plants forest, bool valonly, const std::string& keys, PrintFile pf = PrintFile::unopened("plans")) {
         Keys in(keys);
         Walk w{valonly, hp, symtab, opts, priors, terms(), cfgtext, &out, &in};
-        Place top{terms(), {}};
+        Place top{terms(), {}, forest};
         return dpx(w, top, Pos{forest.head(), Plants(), forest.tail()}, Carry{std::move(pf), std::nullopt});
     }
 

@@ -43,7 +43,7 @@ std::string leftPrompt(const std::string& d) { return "search left (default \"" 
 DpxResult levelAt(Harness& h, Pos at, bool valonly, const std::string& keys) {
     Keys in(keys);
     Walk w{valonly, h.hp, h.symtab, h.opts, h.priors, h.terms(), h.cfgtext, &h.out, &in};
-    Place place{h.terms(), {}};
+    Place place{h.terms(), {}, Plants()};
     return dpx(w, place, std::move(at), Carry{PrintFile::unopened("plans"), std::nullopt});
 }
 
