@@ -64,6 +64,12 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
         ++bounded_;
         return kBounds;
     }
+    // The run's root first, once the search has shown it needs help: a run without a plan has
+    // none below any of its levels.
+    if (structure_ && walkedEmpty_ && structure_->hp() == s.hp && structure_->provesNoPlan()) {
+        ++structured_;
+        return kStructure;
+    }
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
     if (k > kMostTerms || k < kFewestTerms) return nullptr;
     if (const char* reason = listedRules(s, p, k)) return reason;

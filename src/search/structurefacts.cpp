@@ -44,25 +44,46 @@ std::int64_t StructureFacts::candidateIndex(const Course& c) const {
     return of.empty() ? -1 : of.front();
 }
 
-StructureFacts StructureFacts::of(const PlanRun& run) {
+StructureRun StructureRun::of(const PlanRun& run) {
+    StructureRun r;
+    if (run.opts()(Options::Unspec)) {
+        r.unspec = true;
+        r.hp = run.runParams();
+        return r;
+    }
+    try {
+        r.duration = run.maxDuration();
+        r.priorCredit = run.priorCredit();
+        r.start = run.inputs().start;
+        r.candidates = run.candidates();
+        r.prioverse = run.prioverse();
+        r.secoverse = run.secoverse();
+        r.rulePriors = run.rulePriors();
+        r.commitments = run.commitments();
+        r.choiceSems = run.choiceSems();
+        r.priorSofars = run.priorSofars();
+        r.hp = run.runParams();
+    } catch (const std::exception&) {
+        return StructureRun{};
+    }
+    return r;
+}
+
+StructureFacts StructureFacts::of(const StructureRun& run) {
     StructureFacts f;
-    f.hp = run.runParams();
+    f.hp = run.hp;
+    if (!f.hp) return unusable(std::move(f), "a value of the run that fails");
     const HP& hp = *f.hp;
     // Placeholders of unspecified credit are no candidates.
-    if (run.opts()(Options::Unspec)) return unusable(std::move(f), "unspecified credit");
+    if (run.unspec) return unusable(std::move(f), "unspecified credit");
     try {
-        const std::int64_t duration = run.maxDuration();
-        if (duration < 1 || duration > static_cast<std::int64_t>(kMostTerms)) return unusable(std::move(f), "terms");
+        const std::int64_t duration = run.duration;
+        if (duration < 1) return unusable(std::move(f), "terms");
         f.totalC = hp.totalC;
         f.creditPerSem = hp.creditPerSem;
         f.minCPS = hp.minCPS;
-        if (__builtin_sub_overflow(hp.totalC, run.priorCredit(), &f.mostNeed) || f.mostNeed > kBeyond / 1024)
+        if (__builtin_sub_overflow(hp.totalC, run.priorCredit, &f.mostNeed) || f.mostNeed > kBeyond / 1024)
             return unusable(std::move(f), "a credit out of range");
-        When w = run.inputs().start;
-        for (std::int64_t t = 0; t < duration; ++t) {
-            f.terms.push_back(Term{w, {}, {}, 0});
-            if (t + 1 < duration) w = nsy(hp.semseq, w);
-        }
 
         // The candidates, each record once, and the keys.
         auto addKey = [&f](const Course& c) -> std::uint32_t {
@@ -75,7 +96,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
             }
             return f.keyOf[n] - 1;
         };
-        for (const Course& c : run.candidates()) {
+        for (const Course& c : run.candidates) {
             if (!isCourseC(c)) return unusable(std::move(f), "a candidate that is no course");
             if (std::any_of(f.candidates.begin(), f.candidates.end(),
                             [&](const Candidate& d) { return d.course.get() == c.get(); }))
@@ -99,7 +120,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
         f.unit = unit > 0 ? unit : 1;
 
         std::vector<char> pooledKey(f.nameKeys.size(), 0);
-        for (const Courses* pool : {&run.prioverse(), &run.secoverse()})
+        for (const Courses* pool : {&run.prioverse, &run.secoverse})
             for (const Course& c : *pool) {
                 const std::int64_t k = f.keyIndex(c);
                 if (k >= 0) pooledKey[static_cast<std::size_t>(k)] = 1;
@@ -107,8 +128,6 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
 
         for (Candidate& d : f.candidates) {
             d.units = credit(d.course) / f.unit;
-            for (std::size_t t = 0; t < f.terms.size(); ++t)
-                if (offered(hp, d.course, f.terms[t].when)) d.offered |= std::uint64_t{1} << t;
             d.pooled = pooledKey[d.key] != 0;
             d.priority = priopred(hp, d.course);
         }
@@ -130,6 +149,18 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
                 if (!f.candidates[i].priority) to.exempt = true;
             }
         }
+
+        // The terms.
+        const std::int64_t used = duration;
+        if (used > static_cast<std::int64_t>(kMostTerms)) return unusable(std::move(f), "terms");
+        When w = run.start;
+        for (std::int64_t t = 0; t < used; ++t) {
+            f.terms.push_back(Term{w, {}, {}, 0});
+            if (t + 1 < used) w = nsy(hp.semseq, w);
+        }
+        for (Candidate& d : f.candidates)
+            for (std::size_t t = 0; t < f.terms.size(); ++t)
+                if (offered(hp, d.course, f.terms[t].when)) d.offered |= std::uint64_t{1} << t;
 
         // Prerequisites, by key.
         for (Candidate& d : f.candidates) {
@@ -167,7 +198,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
 
         // Prescriptions, term by term from the start.
         std::size_t t = 0;
-        for (ChoiceSems cs = run.choiceSems(); !cs.empty() && t < f.terms.size(); cs = cs.rest(), ++t) {
+        for (ChoiceSems cs = run.choiceSems; !cs.empty() && t < f.terms.size(); cs = cs.rest(), ++t) {
             Term& term = f.terms[t];
             for (const CourseOrTest& e : cs.first()) {
                 if (!e.isCourse()) {
@@ -239,7 +270,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
         }
 
         // Prior study.
-        f.priors = run.rulePriors();
+        f.priors = run.rulePriors;
         f.priorCur.assign(f.rows.size(), 0);
         for (const Course& c : f.priors)
             for (std::size_t r = 0; r < f.rows.size(); ++r)
@@ -371,9 +402,9 @@ StructureQuery levelQuery(const StructureFacts& f, const G12State& s, const G1St
     return query(f, first, p.semsLeft, p.creditSoFar, plan, s.xsofars, s.commitments, s.lastCourses);
 }
 
-StructureQuery rootQuery(const StructureFacts& f, const PlanRun& run) {
-    if (!f.usable || run.runParams() != f.hp) return {};
-    return query(f, 0, run.maxDuration(), run.priorCredit(), {}, run.priorSofars(), run.commitments(), {});
+StructureQuery rootQuery(const StructureFacts& f, const StructureRun& run) {
+    if (!f.usable || run.hp != f.hp) return {};
+    return query(f, 0, run.duration, run.priorCredit, {}, run.priorSofars, run.commitments, {});
 }
 
 }  // namespace vt

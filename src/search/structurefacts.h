@@ -59,6 +59,23 @@
 
 namespace vt {
 
+// What the facts read of a planning run, taken when the run's search starts: handles to values the
+// run has made already (its search may outlive it), so a run whose search never asks the structure
+// problem makes no facts.
+struct StructureRun {
+    HPRef hp;
+    bool unspec = false;
+    std::int64_t duration = 0;
+    std::int64_t priorCredit = 0;
+    When start;
+    Courses candidates, prioverse, secoverse, rulePriors, commitments;
+    ChoiceSems choiceSems;
+    Sofars priorSofars;
+    // Empty (no hp) when one of the run's values fails: the failure is left to where the run
+    // itself asks for it.
+    static StructureRun of(const PlanRun& run);
+};
+
 struct StructureFacts {
     // A clause: the key indices whose courses must be done or taken (by the term, or before it).
     using Clause = std::vector<std::uint32_t>;
@@ -125,7 +142,8 @@ struct StructureFacts {
     // The run's facts; unusable when a record cannot be written (a pool or prescription holding
     // something other than a plain course, a priority NULL course, a credit out of range, a test
     // that fails, more terms or courses than the problem takes).
-    static StructureFacts of(const PlanRun& run);
+    static StructureFacts of(const StructureRun& run);
+    static StructureFacts of(const PlanRun& run) { return of(StructureRun::of(run)); }
 
     // The key index of a record, or -1.
     std::int64_t keyIndex(const Course& c) const;
@@ -155,6 +173,6 @@ struct StructureQuery {
 
 // The question of a level below a node, and of the run before its first term.
 StructureQuery levelQuery(const StructureFacts& f, const G12State& s, const G1State& p);
-StructureQuery rootQuery(const StructureFacts& f, const PlanRun& run);
+StructureQuery rootQuery(const StructureFacts& f, const StructureRun& run);
 
 }  // namespace vt

@@ -2,8 +2,9 @@
 // given by its rules (the credit bounds and the structure problem) without a search below:
 //   - impossible only through the plan's structure (where the courses still open can go, term by
 //     term): the structure problem proves at the run's root that no plan exists, which the bounds
-//     alone do not, and where the first terms are made quickly, the level below each of them is
-//     proved dead at once in the validated forest, by the structure problem among others;
+//     alone do not, asked once the first search has walked a level in full and found it empty;
+//     where the first terms are made quickly, the level below each of them is proved dead at
+//     once in the validated forest, by the structure problem among others;
 //   - impossible with a first term that keeps no alternative at all (generating finds that out only
 //     after seconds): either rule set alone proves it at the root;
 //   - plans rare, or a first plan at once among many first-term alternatives without one: the first
@@ -111,26 +112,46 @@ void PrintTo(const Impossible& c, std::ostream* os) { *os << c.name; }
 
 class ProvedEmpty : public ::testing::TestWithParam<Impossible> {};
 
-TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearch) {
+// Whether the navigator's first search along the forest finds no plan, and the run's search then
+// knows that the run holds none (the structure problem asked at the root once the search has
+// walked a level in full and found it empty, the rest of the top level left unmade).
+bool firstSearchFindsNoneAndKnows(const PlanRunInputs& in, std::size_t limit, bool bounds, bool structure) {
+    PlanRun run(in, tabledSearch(limit, bounds, structure));
+    const Plants forest = run.validPlants();
+    return presets::firstFlagged(forest) == nullptr && run.search()->knowsNoPlan();
+}
+
+TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearchOrAtItsFirstEmptyLevel) {
     const PlanRunInputs in = inputsOf(GetParam().name);
     ASSERT_EQ(configProblems(PlanRun(in)), "");
-    EXPECT_TRUE(PlanRun(in, tabledSearch()).provedNoValidPlan());
-    EXPECT_TRUE(PlanRun(in, tabledSearch(kLimit, false, true)).provedNoValidPlan()) << "the structure problem alone";
+    // Before any search, only the credit bounds answer: the structure problem waits until the
+    // search needs it.
+    EXPECT_EQ(PlanRun(in, tabledSearch()).provedNoValidPlan(), GetParam().boundsAlone);
     EXPECT_EQ(PlanRun(in, tabledSearch(kLimit, true, false)).provedNoValidPlan(), GetParam().boundsAlone)
         << "the credit bounds alone";
+    EXPECT_FALSE(PlanRun(in, tabledSearch(kLimit, false, true)).provedNoValidPlan());
     EXPECT_FALSE(PlanRun(in, tabledSearch(kLimit, false, false)).provedNoValidPlan());
+    // Where the first term keeps alternatives, the structure problem alone proves the run empty
+    // once asked.
+    if (!GetParam().boundsAlone) {
+        EXPECT_TRUE(firstSearchFindsNoneAndKnows(in, kLimit, false, true)) << "the structure problem alone";
+    }
 
-    // The program's path: the report, then the navigator handed no plan.
+    // The program's path: the report, then the navigator handed no plan: none at all where the
+    // bounds prove it, else alternatives that end once the search knows.
     const presets::Handed handed = presets::run(in);
     ASSERT_TRUE(handed.presented);
-    EXPECT_TRUE(handed.forest.isEmpty());
+    EXPECT_EQ(presets::firstFlagged(handed.forest), nullptr);
+    if (GetParam().boundsAlone) {
+        EXPECT_TRUE(handed.forest.isEmpty());
+    }
     EXPECT_NE(handed.output.find("Starting ..."), std::string::npos);
     if (!GetParam().walked) return;
 
     // The validated forest: no top-level flag set, and the level below every alternative proved
     // dead at once, the structure problem among the proofs; all but the first, below which the
-    // search walks until it meets a level without a plan, as the structure problem is asked only
-    // once the search has walked one in full.
+    // search walks until it meets a level without a plan, as the structure problem is asked (at the
+    // root first) only once the search has walked one in full.
     const TopWalk w = walkTop(testing::validatedForest(in, true));
     ASSERT_GT(w.alternatives, 1u);
     EXPECT_EQ(w.withoutPlan, w.alternatives);

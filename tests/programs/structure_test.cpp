@@ -83,7 +83,7 @@ TEST_P(Admitted, EveryValidPlanTheGenerationMakes) {
     for (const Plan& plan : plans) {
         std::string shown;
         for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
-        EXPECT_EQ(structure.admits(run, plan), std::optional<bool>(true)) << shown;
+        EXPECT_EQ(structure.admits(plan), std::optional<bool>(true)) << shown;
     }
 }
 

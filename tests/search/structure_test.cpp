@@ -73,7 +73,7 @@ TEST(Structure, AdmitsEveryValidPlanOfWholeTrees) {
         for (const Plan& plan : plans) {
             std::string shown;
             for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
-            EXPECT_EQ(structure.admits(run, plan), std::optional<bool>(true)) << shown;
+            EXPECT_EQ(structure.admits(plan), std::optional<bool>(true)) << shown;
         }
         EXPECT_FALSE(structure.provesNoPlan());
     }
@@ -100,7 +100,11 @@ TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(allValidPlans(testing::validatedForest(c.in, false)).empty());
-        EXPECT_TRUE(PlanRun(c.in, tabledSearch()).provedNoValidPlan());
+        // The problem proves it; a run's search asks it only once it has walked a level in full
+        // and found it empty, so before any search only the bounds could answer, and they do not.
+        PlanRun run(c.in);
+        EXPECT_TRUE(Structure(run).provesNoPlan());
+        EXPECT_FALSE(PlanRun(c.in, tabledSearch()).provedNoValidPlan());
         EXPECT_FALSE(PlanRun(c.in, tabledSearch(StateTables::kDefaultByteLimit, true, false)).provedNoValidPlan());
     }
 }
