@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "programs/preset_run.h"
 #include "search/levelwalk.h"
 #include "search/search_diff.h"
+#include "search/structure.h"
 
 namespace vt {
 namespace {
@@ -169,6 +171,22 @@ INSTANTIATE_TEST_SUITE_P(Edition, ProvedEmpty,
                                            Impossible{"noPartD", false, true}, Impossible{"level1cdat", true, false}),
                          [](const ::testing::TestParamInfo<Impossible>& i) { return std::string(i.param.name); });
 
+// Any maximum duration (as -d sets it): a plan of this degree uses at most eight terms whatever
+// the duration allows, so the problem stops there and answers as at the configuration's own.
+TEST(ProvedEmptyAtAnyDuration, TheFirstSearchEndsKnowingThereIsNoPlan) {
+    for (const std::int64_t duration : {24, 25, 30, 100}) {
+        SCOPED_TRACE("duration " + std::to_string(duration));
+        PlanRunInputs in = inputsOf("level3p24");
+        in.baseHP.duration = duration;
+        ASSERT_EQ(configProblems(PlanRun(in)), "");
+        EXPECT_TRUE(firstSearchFindsNoneAndKnows(in, kLimit, true, true));
+        PlanRun run(in);
+        Structure structure(run);
+        ASSERT_TRUE(structure.usable()) << structure.facts().why;
+        EXPECT_EQ(structure.facts().terms.size(), 8u);
+    }
+}
+
 // ---- rare plans ----------------------------------------------------------------------------------
 
 struct Rare {
@@ -242,6 +260,30 @@ TEST_P(RarePlans, TheFirstPlanComesAndTheAlternativesWithoutOneAreRuledOutAtOnce
         testing::expectSameAnswers(ruledTop, plainTop, one);
         if (HasFatalFailure()) return;
     }
+}
+
+// The same at maximum durations far beyond the terms a plan uses: the first plan, and below its
+// term-4 node every alternative's flag and counts as the search without the rules finds them.
+TEST(RarePlansAtAnyDuration, TheFirstPlanComesAndTheAnswersBelowItAreTheSame) {
+    for (const char* name : {"level3p21bc6", "calv16"})
+        for (const std::int64_t duration : {30, 100}) {
+            SCOPED_TRACE(std::string(name) + ", duration " + std::to_string(duration));
+            PlanRunInputs in = inputsOf(name);
+            in.baseHP.duration = duration;
+            const presets::Handed handed = presets::run(in);
+            ASSERT_TRUE(handed.presented);
+            const presets::FirstPlan first = presets::firstPlan(handed.forest);
+            EXPECT_TRUE(first.complete && first.flagged) << "the walk along the flags ended at level " << first.depth;
+            testing::DiffSample below;
+            below.width = 6;
+            below.descend = 1;
+            below.countFrom = 1;
+            const Plants forest = testing::validatedForest(in, true);
+            const std::vector<int> path = presets::firstPlanPath(forest, 4);
+            ASSERT_EQ(path.size(), 4u);
+            testing::expectSameAnswers(presets::levelBelow(forest, path),
+                                       presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
