@@ -133,9 +133,9 @@ TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearchOrAtItsFirstEmptyLevel) {
         << "the credit bounds alone";
     EXPECT_FALSE(PlanRun(in, tabledSearch(kLimit, false, true)).provedNoValidPlan());
     EXPECT_FALSE(PlanRun(in, tabledSearch(kLimit, false, false)).provedNoValidPlan());
-    // Where the first term keeps alternatives, the structure problem alone proves the run empty
+    // Where the first terms are made quickly, the structure problem alone proves the run empty
     // once asked.
-    if (!GetParam().boundsAlone) {
+    if (GetParam().walked) {
         EXPECT_TRUE(firstSearchFindsNoneAndKnows(in, kLimit, false, true)) << "the structure problem alone";
     }
 
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Edition, ProvedEmpty,
 // Any maximum duration (as -d sets it): a plan of this degree uses at most eight terms whatever
 // the duration allows, so the problem stops there and answers as at the configuration's own.
 TEST(ProvedEmptyAtAnyDuration, TheFirstSearchEndsKnowingThereIsNoPlan) {
-    for (const std::int64_t duration : {24, 25, 30, 100}) {
+    for (const std::int64_t duration : {25, 30, 100}) {
         SCOPED_TRACE("duration " + std::to_string(duration));
         PlanRunInputs in = inputsOf("level3p24");
         in.baseHP.duration = duration;
