@@ -475,6 +475,16 @@ bool refused(const PlanRun& run, const RunConsole& con) {
     return true;
 }
 
+// The alternatives from here on, ended once the search knows the run holds no valid plan: none of
+// them has a plan below it then, so none is one the navigator would stop at.
+Plants untilKnownEmpty(Plants alternatives, std::shared_ptr<LevelSearch> search) {
+    if (!search) return alternatives;
+    return Plants::defer([alternatives = std::move(alternatives), search = std::move(search)]() -> Plants {
+        if (search->knowsNoPlan() || alternatives.isEmpty()) return Plants();
+        return Plants::cons(alternatives.head(), untilKnownEmpty(alternatives.tail(), search));
+    });
+}
+
 }  // namespace
 
 std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& con) {
@@ -496,9 +506,13 @@ std::pair<DPX, PrintFile> runPlanning(PlanRunInputs inputs, const RunConsole& co
     auto finals = [shared] { return Plants::defer([shared] { return shared->phase2Plants(); }); };
     auto valids = [shared] { return Plants::defer([shared] { return shared->validPlants(); }); };
     // The navigator's valid plans: none, for a run its search proves to hold none without searching
-    // (its first search would walk every alternative of the first term to find nothing).
+    // (its first search would walk every alternative of the first term to find nothing), and no
+    // more alternatives once the search finds that out while it answers.
     auto shownValids = [shared] {
-        return Plants::defer([shared] { return shared->provedNoValidPlan() ? Plants() : shared->validPlants(); });
+        return Plants::defer([shared] {
+            if (shared->provedNoValidPlan()) return Plants();
+            return untilKnownEmpty(shared->validPlants(), shared->search());
+        });
     };
 
     const bool debug = opts(Options::Debug);

@@ -57,6 +57,9 @@ public:
         (void)run;
         return false;
     }
+    // Whether the search has found out since, while answering, that the run holds no valid plan
+    // (asking nothing).
+    virtual bool knowsNoPlan() const { return false; }
 };
 
 // What validation works with besides the path: the run's record and options, the threshold, the

@@ -11,7 +11,8 @@ namespace vt {
 namespace {
 
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-// Levels with more terms left than this are not judged (the offering cache covers 64 terms).
+// Levels with more terms left than this are not judged by the placement and set-minimum rules (the
+// offering cache covers 64 terms).
 constexpr std::int64_t kMostTerms = 48;
 // Nor levels with fewer: the few terms below them are walked faster than the rules are judged,
 // and so near the end of a plan they are seldom dead.
@@ -64,14 +65,22 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
         ++bounded_;
         return kBounds;
     }
+    // The run's root first, once the search has shown it needs help: a run without a plan has
+    // none below any of its levels.
+    if (structure_ && walkedEmpty_ && structure_->hp() == s.hp && structure_->provesNoPlan()) {
+        ++structured_;
+        return kStructure;
+    }
     const std::int64_t k = std::max<std::int64_t>(0, p.semsLeft);
-    if (k > kMostTerms || k < kFewestTerms) return nullptr;
-    if (const char* reason = listedRules(s, p, k)) return reason;
+    if (k < kFewestTerms) return nullptr;
+    if (k <= kMostTerms)
+        if (const char* reason = listedRules(s, p, k)) return reason;
     if (structureProves(s, p, k)) return kStructure;
     return nullptr;
 }
 
 bool DeadEnds::structureProves(const G12State& s, const G1State& p, std::int64_t k) {
+    // (Any number of terms left: the problem stops where a valid plan must have ended.)
     if (!structure_ || structure_->hp() != s.hp || k < kFewestStructureTerms) return false;
     if (!walkedEmpty_) return false;
     // After a run of levels the problem could not prove dead, it is asked ever more rarely, until it

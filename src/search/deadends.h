@@ -25,9 +25,10 @@
 // and the degree's rule against what the plan so far holds and what the run could still add; and
 // its structure problem (structure.h), judged last, when the other rules prove nothing: the courses
 // still open placed in the terms left under the rules of the plan's structure. That one costs a
-// solver's call, so it judges only levels with at least four terms left, and only once the search
-// has walked a level in full and found it empty: a search whose first descent finds a plan at each
-// level never pays for it. After a run of levels it could not prove dead it is asked ever more
+// solver's call, so it is asked only once the search has walked a level in full and found it
+// empty: a search whose first descent finds a plan at each level never pays for it (nor makes the
+// problem). Its first question then is the run's root: when no plan exists at all, every level is
+// dead and the search says so at once; else it judges levels with at least four terms left. After a run of levels it could not prove dead it is asked ever more
 // rarely (every 2nd, 4th, ... level) until it proves one again; which levels it judges changes no
 // answer, only how far the search walks.
 #include <cstddef>

@@ -338,14 +338,21 @@ void TabledSearch::startRun(const PlanRun& run) {
         tables_.deadEnds().useBounds(bounds_);
     }
     if (structured_) {
+        // Only what the problem reads of the run, now: the facts and the clauses wait for the
+        // dead-end rules' first question, which a search that needs no help never asks.
         structure_ = std::make_shared<Structure>(run);
-        if (structure_->usable()) tables_.deadEnds().useStructure(structure_);
+        tables_.deadEnds().useStructure(structure_);
     }
 }
 
 bool TabledSearch::provesNoPlan(const PlanRun& run) {
     if (bounds_ && bounds_->provesNone(LimitBounds::rootOf(run))) return true;
-    return structure_ && structure_->provesNoPlan();
+    return knowsNoPlan();
+}
+
+bool TabledSearch::knowsNoPlan() const {
+    // The structure problem's answer at the run's root, if the dead-end rules have asked it.
+    return structure_ && structure_->provedNoPlan();
 }
 
 SearchMaker tabledSearch(std::size_t byteLimit, bool bounds, bool structure) {

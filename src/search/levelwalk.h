@@ -47,6 +47,7 @@ public:
                                               std::int64_t nulls, Lazy<CoursesRef> sofar) override;
     void startRun(const PlanRun& run) override;
     bool provesNoPlan(const PlanRun& run) override;
+    bool knowsNoPlan() const override;
     StateTables& tables() { return tables_; }
 
 private:

@@ -532,48 +532,57 @@ int StructureEncoding::solve(const StructureFacts& f, const StructureQuery& q, i
     return result;
 }
 
-Structure::Structure(const PlanRun& run) : facts_(StructureFacts::of(run)), root_(rootQuery(facts_, run)) {}
+Structure::Structure(const PlanRun& run) : run_(StructureRun::of(run)) {}
 
 Structure::~Structure() = default;
+
+const StructureFacts& Structure::facts() {
+    if (!facts_) facts_ = StructureFacts::of(run_);
+    return *facts_;
+}
 
 bool Structure::provesNoPlan() {
     if (!rootAnswer_) {
         // A solve an interrupt held back from ending proves nothing and is asked again.
-        if (const std::optional<bool> none = judge(root_)) rootAnswer_ = none;
+        if (const std::optional<bool> none = judge(rootQuery(facts(), run_))) rootAnswer_ = none;
         else return false;
     }
     return *rootAnswer_;
 }
 
 StructureEncoding& Structure::encoding() {
-    if (!encoding_) encoding_ = std::make_unique<StructureEncoding>(facts_);
+    if (!encoding_) encoding_ = std::make_unique<StructureEncoding>(facts());
     return *encoding_;
 }
 
 bool Structure::provesNone(const G12State& s, const G1State& p) {
-    return judge(levelQuery(facts_, s, p)).value_or(false);
+    return judge(levelQuery(facts(), s, p)).value_or(false);
 }
 
-std::optional<bool> Structure::admits(const PlanRun& run, const std::vector<Courses>& plan) {
-    const StructureQuery q = rootQuery(facts_, run);
-    if (!facts_.usable || !q.judged || plan.size() > facts_.terms.size()) return std::nullopt;
+std::optional<bool> Structure::admits(const std::vector<Courses>& plan) {
+    const StructureFacts& f = facts();
+    const StructureQuery q = rootQuery(f, run_);
+    if (!f.usable || !q.judged) return std::nullopt;
     if (q.impossible) return false;
+    // A plan longer than the problem's terms is one no valid plan can be (termsUsed).
+    if (plan.size() > f.terms.size()) return false;
     std::vector<std::vector<std::uint32_t>> placement;
     for (const Courses& term : plan) {
         placement.emplace_back();
         for (const Course& c : term) {
-            const std::int64_t i = facts_.candidateIndex(c);
+            const std::int64_t i = f.candidateIndex(c);
             if (i < 0) return false;
             placement.back().push_back(static_cast<std::uint32_t>(i));
         }
     }
-    const int result = encoding().solve(facts_, q, kConflicts, &placement);
+    const int result = encoding().solve(f, q, kConflicts, &placement);
     if (result == 0) return std::nullopt;
     return result == 10;
 }
 
 std::optional<bool> Structure::judge(const StructureQuery& q) {
-    if (!facts_.usable || !q.judged) return false;
+    const StructureFacts& f = facts();
+    if (!f.usable || !q.judged) return false;
     ++asked_;
     if (q.impossible) {
         ++proved_;
@@ -587,7 +596,7 @@ std::optional<bool> Structure::judge(const StructureQuery& q) {
     }
     pollInterrupt();
     ++solved_;
-    const int result = encoding().solve(facts_, q, kConflicts);
+    const int result = encoding().solve(f, q, kConflicts);
     if (result == 0 && interruptPending()) {
         // An interrupt ended the solve: it is taken here, and the question stays unanswered.
         pollInterrupt();

@@ -8,7 +8,8 @@
 // (structurefacts.h argues each and names those left out), so a relaxation of the generation: when
 // the problem has no solution, neither has the generation, and abandoning the level changes no flag
 // and no count. The problem is written once per run over all of the run's terms, at its first
-// question (a run whose search never asks costs only the facts); a level fixes what its plan so far
+// question: until then a run holds only handles to values it has made anyway (no facts, no
+// clauses), so a run whose search never asks pays nothing for it; a level fixes what its plan so far
 // holds (the terms behind it, the courses done, the running set totals, the credit counted, the
 // commitments left, the follow-on courses due) through the solver's assumptions, so the same
 // clauses serve every level. Levels that fix the same assumptions are answered once.
@@ -36,7 +37,8 @@ class StructureEncoding;
 
 class Structure {
 public:
-    // The problem of the run (see usable()).
+    // The problem of the run: what it reads of the run, taken now; the facts and the clauses are
+    // made at the first question.
     explicit Structure(const PlanRun& run);
     ~Structure();
     Structure(const Structure&) = delete;
@@ -44,18 +46,23 @@ public:
 
     // Whether no valid plan exists at all (the run's first level, before any term); asked once.
     bool provesNoPlan();
+    // Whether provesNoPlan has answered that no valid plan exists (asking nothing).
+    bool provedNoPlan() const { return rootAnswer_.value_or(false); }
     // Whether no valid plan lies below the level with these inputs.
     bool provesNone(const G12State& s, const G1State& p);
     // Whether the problem admits the complete plan with these courses term by term from the run's
     // start (none: the run or the plan cannot be written as the problem). Every valid plan must be
     // admitted: a check of the problem's constraints against plans the generation makes.
-    std::optional<bool> admits(const PlanRun& run, const std::vector<Courses>& plan);
+    std::optional<bool> admits(const std::vector<Courses>& plan);
 
     // The run's record the problem was read from: it judges only levels of that run.
-    const HPRef& hp() const { return facts_.hp; }
+    const HPRef& hp() const { return run_.hp; }
     // Whether the run could be written as the problem (see StructureFacts::usable).
-    bool usable() const { return facts_.usable; }
-    const StructureFacts& facts() const { return facts_; }
+    bool usable() { return facts().usable; }
+    // The facts, made at the first call.
+    const StructureFacts& facts();
+    // Whether the facts or the clauses have been made.
+    bool made() const { return facts_.has_value(); }
 
     // How many questions were asked, answered from the kept answers, given to the solver, and
     // proved no plan; and how many ran out of their budget.
@@ -75,8 +82,8 @@ private:
     // The clauses, written at the first question: a run whose search never asks costs only the facts.
     StructureEncoding& encoding();
 
-    StructureFacts facts_;
-    StructureQuery root_;
+    StructureRun run_;
+    std::optional<StructureFacts> facts_;
     std::optional<bool> rootAnswer_;
     std::unique_ptr<StructureEncoding> encoding_;
     // Answers by the question's bytes; let go when it holds kMostKept answers.

@@ -28,6 +28,48 @@ StructureFacts unusable(StructureFacts f, const char* why) {
     return f;
 }
 
+// The most terms from the run's start a valid plan can use. The plan goes on exactly while the
+// credit its terms count stays below the total it needs, and ends with the term that reaches it;
+// so its terms before the last count less than that need between them. Two bounds, the lesser
+// holds:
+//   - each term before the last counts at least minCPS less the term's prescribed NULL credit:
+//     the terms before the last are at most as many as the first terms whose minima stay below
+//     the need together;
+//   - a term's count is a sum of candidates' credits (multiples of the unit) unless it holds a
+//     NULL pseudo-course; one that counts nothing but takes a course takes one of no credit, or
+//     a follow-on course the primary phase does not count (each at most once); and a run of
+//     terms without any course is at most one shorter than the term sequence (validation's limit
+//     on them), each such run followed by a term with a course, as the plan's last term is one.
+// nullCredits: the prescribed NULL credit of each term the prescription reaches; nullTerms: how
+// many of those terms hold a NULL pseudo-course.
+std::int64_t termsUsed(const StructureFacts& f, const std::vector<std::int64_t>& nullCredits, std::int64_t nullTerms,
+                       std::int64_t termSequence, std::int64_t duration) {
+    const std::int64_t need = f.mostNeed;
+    if (need <= 0) return 1;
+    std::int64_t bound = duration;
+    // The minima: term by term through the prescription, then minCPS a term.
+    auto least = [&f](std::int64_t nulls) { return f.minCPS > nulls ? f.minCPS - nulls : 0; };
+    std::int64_t left = need;  // what the terms so far leave of the need
+    const std::int64_t prescribed = static_cast<std::int64_t>(nullCredits.size());
+    for (std::int64_t k = 0; k < std::min(prescribed, bound) && left > 0; ++k) {
+        left -= std::min(left, least(nullCredits[static_cast<std::size_t>(k)]));
+        if (left == 0) bound = k + 1;
+    }
+    if (left > 0 && f.minCPS > 0 && prescribed < bound) {
+        const std::int64_t more = left / f.minCPS + (left % f.minCPS != 0 ? 1 : 0);
+        if (more <= bound - prescribed) bound = prescribed + more;
+    }
+    // The counts and the empty terms.
+    std::int64_t counting = (need + f.unit - 1) / f.unit - 1;
+    std::int64_t other = nullTerms;
+    for (const StructureFacts::Candidate& c : f.candidates)
+        if (c.units == 0 || c.exempt) ++other;
+    const std::int64_t withCourses = counting + other + 1;
+    const std::int64_t perCourseTerm = std::max<std::int64_t>(1, termSequence);
+    if (withCourses <= bound / perCourseTerm) bound = withCourses * perCourseTerm;
+    return std::max<std::int64_t>(1, bound);
+}
+
 }  // namespace
 
 std::int64_t StructureFacts::keyIndex(const Course& c) const {
@@ -44,25 +86,46 @@ std::int64_t StructureFacts::candidateIndex(const Course& c) const {
     return of.empty() ? -1 : of.front();
 }
 
-StructureFacts StructureFacts::of(const PlanRun& run) {
+StructureRun StructureRun::of(const PlanRun& run) {
+    StructureRun r;
+    if (run.opts()(Options::Unspec)) {
+        r.unspec = true;
+        r.hp = run.runParams();
+        return r;
+    }
+    try {
+        r.duration = run.maxDuration();
+        r.priorCredit = run.priorCredit();
+        r.start = run.inputs().start;
+        r.candidates = run.candidates();
+        r.prioverse = run.prioverse();
+        r.secoverse = run.secoverse();
+        r.rulePriors = run.rulePriors();
+        r.commitments = run.commitments();
+        r.choiceSems = run.choiceSems();
+        r.priorSofars = run.priorSofars();
+        r.hp = run.runParams();
+    } catch (const std::exception&) {
+        return StructureRun{};
+    }
+    return r;
+}
+
+StructureFacts StructureFacts::of(const StructureRun& run) {
     StructureFacts f;
-    f.hp = run.runParams();
+    f.hp = run.hp;
+    if (!f.hp) return unusable(std::move(f), "a value of the run that fails");
     const HP& hp = *f.hp;
     // Placeholders of unspecified credit are no candidates.
-    if (run.opts()(Options::Unspec)) return unusable(std::move(f), "unspecified credit");
+    if (run.unspec) return unusable(std::move(f), "unspecified credit");
     try {
-        const std::int64_t duration = run.maxDuration();
-        if (duration < 1 || duration > static_cast<std::int64_t>(kMostTerms)) return unusable(std::move(f), "terms");
+        const std::int64_t duration = run.duration;
+        if (duration < 1) return unusable(std::move(f), "terms");
         f.totalC = hp.totalC;
         f.creditPerSem = hp.creditPerSem;
         f.minCPS = hp.minCPS;
-        if (__builtin_sub_overflow(hp.totalC, run.priorCredit(), &f.mostNeed) || f.mostNeed > kBeyond / 1024)
+        if (__builtin_sub_overflow(hp.totalC, run.priorCredit, &f.mostNeed) || f.mostNeed > kBeyond / 1024)
             return unusable(std::move(f), "a credit out of range");
-        When w = run.inputs().start;
-        for (std::int64_t t = 0; t < duration; ++t) {
-            f.terms.push_back(Term{w, {}, {}, 0});
-            if (t + 1 < duration) w = nsy(hp.semseq, w);
-        }
 
         // The candidates, each record once, and the keys.
         auto addKey = [&f](const Course& c) -> std::uint32_t {
@@ -75,7 +138,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
             }
             return f.keyOf[n] - 1;
         };
-        for (const Course& c : run.candidates()) {
+        for (const Course& c : run.candidates) {
             if (!isCourseC(c)) return unusable(std::move(f), "a candidate that is no course");
             if (std::any_of(f.candidates.begin(), f.candidates.end(),
                             [&](const Candidate& d) { return d.course.get() == c.get(); }))
@@ -99,7 +162,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
         f.unit = unit > 0 ? unit : 1;
 
         std::vector<char> pooledKey(f.nameKeys.size(), 0);
-        for (const Courses* pool : {&run.prioverse(), &run.secoverse()})
+        for (const Courses* pool : {&run.prioverse, &run.secoverse})
             for (const Course& c : *pool) {
                 const std::int64_t k = f.keyIndex(c);
                 if (k >= 0) pooledKey[static_cast<std::size_t>(k)] = 1;
@@ -107,8 +170,6 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
 
         for (Candidate& d : f.candidates) {
             d.units = credit(d.course) / f.unit;
-            for (std::size_t t = 0; t < f.terms.size(); ++t)
-                if (offered(hp, d.course, f.terms[t].when)) d.offered |= std::uint64_t{1} << t;
             d.pooled = pooledKey[d.key] != 0;
             d.priority = priopred(hp, d.course);
         }
@@ -130,6 +191,34 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
                 if (!f.candidates[i].priority) to.exempt = true;
             }
         }
+
+        // The terms: no more than a valid plan can use (termsUsed), nor than the run allows.
+        std::vector<std::int64_t> nullCredits;
+        std::int64_t nullTerms = 0;
+        for (ChoiceSems cs = run.choiceSems; !cs.empty(); cs = cs.rest()) {
+            std::int64_t nulls = 0;
+            bool any = false;
+            for (const CourseOrTest& e : cs.first())
+                if (e.isCourse() && isNullC(e.course())) {
+                    const std::int64_t cr = credit(e.course());
+                    if (cr < 0 || cr > kBeyond / 1024) return unusable(std::move(f), "a credit out of range");
+                    nulls += cr;
+                    any = true;
+                }
+            nullCredits.push_back(nulls);
+            nullTerms += any ? 1 : 0;
+        }
+        const std::int64_t used =
+            termsUsed(f, nullCredits, nullTerms, static_cast<std::int64_t>(hp.semseq.size()), duration);
+        if (used > static_cast<std::int64_t>(kMostTerms)) return unusable(std::move(f), "terms");
+        When w = run.start;
+        for (std::int64_t t = 0; t < used; ++t) {
+            f.terms.push_back(Term{w, {}, {}, 0});
+            if (t + 1 < used) w = nsy(hp.semseq, w);
+        }
+        for (Candidate& d : f.candidates)
+            for (std::size_t t = 0; t < f.terms.size(); ++t)
+                if (offered(hp, d.course, f.terms[t].when)) d.offered |= std::uint64_t{1} << t;
 
         // Prerequisites, by key.
         for (Candidate& d : f.candidates) {
@@ -167,7 +256,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
 
         // Prescriptions, term by term from the start.
         std::size_t t = 0;
-        for (ChoiceSems cs = run.choiceSems(); !cs.empty() && t < f.terms.size(); cs = cs.rest(), ++t) {
+        for (ChoiceSems cs = run.choiceSems; !cs.empty() && t < f.terms.size(); cs = cs.rest(), ++t) {
             Term& term = f.terms[t];
             for (const CourseOrTest& e : cs.first()) {
                 if (!e.isCourse()) {
@@ -239,7 +328,7 @@ StructureFacts StructureFacts::of(const PlanRun& run) {
         }
 
         // Prior study.
-        f.priors = run.rulePriors();
+        f.priors = run.rulePriors;
         f.priorCur.assign(f.rows.size(), 0);
         for (const Course& c : f.priors)
             for (std::size_t r = 0; r < f.rows.size(); ++r)
@@ -294,9 +383,10 @@ StructureQuery query(const StructureFacts& f, std::int64_t first, std::int64_t t
                      const Courses& last) {
     StructureQuery q;
     const std::int64_t duration = static_cast<std::int64_t>(f.terms.size());
-    if (first < 0 || terms < 1 || first + terms > duration) return q;
+    if (first < 0 || first >= duration || terms < 1) return q;
     q.first = first;
-    q.terms = terms;
+    // A valid plan ends within the problem's terms (termsUsed).
+    q.terms = std::min(terms, duration - first);
     if (__builtin_sub_overflow(f.totalC, counted, &q.need)) return q;
     if (q.need <= 0 || q.need > kBeyond) return q;
     const std::size_t n = f.candidates.size();
@@ -371,9 +461,9 @@ StructureQuery levelQuery(const StructureFacts& f, const G12State& s, const G1St
     return query(f, first, p.semsLeft, p.creditSoFar, plan, s.xsofars, s.commitments, s.lastCourses);
 }
 
-StructureQuery rootQuery(const StructureFacts& f, const PlanRun& run) {
-    if (!f.usable || run.runParams() != f.hp) return {};
-    return query(f, 0, run.maxDuration(), run.priorCredit(), {}, run.priorSofars(), run.commitments(), {});
+StructureQuery rootQuery(const StructureFacts& f, const StructureRun& run) {
+    if (!f.usable || run.hp != f.hp) return {};
+    return query(f, 0, run.duration, run.priorCredit, {}, run.priorSofars, run.commitments, {});
 }
 
 }  // namespace vt

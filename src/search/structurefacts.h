@@ -2,8 +2,10 @@
 // What the structure problem (structure.h) reads of a planning run, as data, and what a level
 // fixes of it.
 //
-// The terms are the run's first maxDuration terms from its start (a level at term j may take
-// terms j to j+semsLeft-1). The courses are the run's candidates (PlanRun::candidates: every
+// The terms are the run's first terms from its start, as many as the run allows (maxDuration) but
+// no more than a valid plan can use (its credit need against each term's minimum load, or against
+// the credit unit with the limit on empty terms in a row: see termsUsed), at most 64; a level at
+// term j may take terms j to j+semsLeft-1 of them. The courses are the run's candidates (PlanRun::candidates: every
 // course a term of a plan can take), each record once. Of a valid complete plan below a level,
 // every one of these holds (x: course taken in term; "done": prior study and the plan so far):
 //   (offer)     a course is taken only in a term it is offered in: the pools' courses pass the
@@ -58,6 +60,23 @@
 #include "planner/run.h"
 
 namespace vt {
+
+// What the facts read of a planning run, taken when the run's search starts: handles to values the
+// run has made already (its search may outlive it), so a run whose search never asks the structure
+// problem makes no facts.
+struct StructureRun {
+    HPRef hp;
+    bool unspec = false;
+    std::int64_t duration = 0;
+    std::int64_t priorCredit = 0;
+    When start;
+    Courses candidates, prioverse, secoverse, rulePriors, commitments;
+    ChoiceSems choiceSems;
+    Sofars priorSofars;
+    // Empty (no hp) when one of the run's values fails: the failure is left to where the run
+    // itself asks for it.
+    static StructureRun of(const PlanRun& run);
+};
 
 struct StructureFacts {
     // A clause: the key indices whose courses must be done or taken (by the term, or before it).
@@ -124,15 +143,16 @@ struct StructureFacts {
 
     // The run's facts; unusable when a record cannot be written (a pool or prescription holding
     // something other than a plain course, a priority NULL course, a credit out of range, a test
-    // that fails, more terms or courses than the problem takes).
-    static StructureFacts of(const PlanRun& run);
+    // that fails, more terms a plan can use or more courses than the problem takes).
+    static StructureFacts of(const StructureRun& run);
+    static StructureFacts of(const PlanRun& run) { return of(StructureRun::of(run)); }
 
     // The key index of a record, or -1.
     std::int64_t keyIndex(const Course& c) const;
     // The candidate index of a record (its own, else one of its key), or -1.
     std::int64_t candidateIndex(const Course& c) const;
 
-    static constexpr std::size_t kMostTerms = 24;
+    static constexpr std::size_t kMostTerms = 64;
     static constexpr std::size_t kMostCandidates = 512;
 };
 
@@ -155,6 +175,6 @@ struct StructureQuery {
 
 // The question of a level below a node, and of the run before its first term.
 StructureQuery levelQuery(const StructureFacts& f, const G12State& s, const G1State& p);
-StructureQuery rootQuery(const StructureFacts& f, const PlanRun& run);
+StructureQuery rootQuery(const StructureFacts& f, const StructureRun& run);
 
 }  // namespace vt

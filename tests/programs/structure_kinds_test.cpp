@@ -2,8 +2,9 @@
 // given by its rules (the credit bounds and the structure problem) without a search below:
 //   - impossible only through the plan's structure (where the courses still open can go, term by
 //     term): the structure problem proves at the run's root that no plan exists, which the bounds
-//     alone do not, and where the first terms are made quickly, the level below each of them is
-//     proved dead at once in the validated forest, by the structure problem among others;
+//     alone do not, asked once the first search has walked a level in full and found it empty;
+//     where the first terms are made quickly, the level below each of them is proved dead at
+//     once in the validated forest, by the structure problem among others;
 //   - impossible with a first term that keeps no alternative at all (generating finds that out only
 //     after seconds): either rule set alone proves it at the root;
 //   - plans rare, or a first plan at once among many first-term alternatives without one: the first
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "programs/preset_run.h"
 #include "search/levelwalk.h"
 #include "search/search_diff.h"
+#include "search/structure.h"
 
 namespace vt {
 namespace {
@@ -111,26 +114,46 @@ void PrintTo(const Impossible& c, std::ostream* os) { *os << c.name; }
 
 class ProvedEmpty : public ::testing::TestWithParam<Impossible> {};
 
-TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearch) {
+// Whether the navigator's first search along the forest finds no plan, and the run's search then
+// knows that the run holds none (the structure problem asked at the root once the search has
+// walked a level in full and found it empty, the rest of the top level left unmade).
+bool firstSearchFindsNoneAndKnows(const PlanRunInputs& in, std::size_t limit, bool bounds, bool structure) {
+    PlanRun run(in, tabledSearch(limit, bounds, structure));
+    const Plants forest = run.validPlants();
+    return presets::firstFlagged(forest) == nullptr && run.search()->knowsNoPlan();
+}
+
+TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearchOrAtItsFirstEmptyLevel) {
     const PlanRunInputs in = inputsOf(GetParam().name);
     ASSERT_EQ(configProblems(PlanRun(in)), "");
-    EXPECT_TRUE(PlanRun(in, tabledSearch()).provedNoValidPlan());
-    EXPECT_TRUE(PlanRun(in, tabledSearch(kLimit, false, true)).provedNoValidPlan()) << "the structure problem alone";
+    // Before any search, only the credit bounds answer: the structure problem waits until the
+    // search needs it.
+    EXPECT_EQ(PlanRun(in, tabledSearch()).provedNoValidPlan(), GetParam().boundsAlone);
     EXPECT_EQ(PlanRun(in, tabledSearch(kLimit, true, false)).provedNoValidPlan(), GetParam().boundsAlone)
         << "the credit bounds alone";
+    EXPECT_FALSE(PlanRun(in, tabledSearch(kLimit, false, true)).provedNoValidPlan());
     EXPECT_FALSE(PlanRun(in, tabledSearch(kLimit, false, false)).provedNoValidPlan());
+    // Where the first terms are made quickly, the structure problem alone proves the run empty
+    // once asked.
+    if (GetParam().walked) {
+        EXPECT_TRUE(firstSearchFindsNoneAndKnows(in, kLimit, false, true)) << "the structure problem alone";
+    }
 
-    // The program's path: the report, then the navigator handed no plan.
+    // The program's path: the report, then the navigator handed no plan: none at all where the
+    // bounds prove it, else alternatives that end once the search knows.
     const presets::Handed handed = presets::run(in);
     ASSERT_TRUE(handed.presented);
-    EXPECT_TRUE(handed.forest.isEmpty());
+    EXPECT_EQ(presets::firstFlagged(handed.forest), nullptr);
+    if (GetParam().boundsAlone) {
+        EXPECT_TRUE(handed.forest.isEmpty());
+    }
     EXPECT_NE(handed.output.find("Starting ..."), std::string::npos);
     if (!GetParam().walked) return;
 
     // The validated forest: no top-level flag set, and the level below every alternative proved
     // dead at once, the structure problem among the proofs; all but the first, below which the
-    // search walks until it meets a level without a plan, as the structure problem is asked only
-    // once the search has walked one in full.
+    // search walks until it meets a level without a plan, as the structure problem is asked (at the
+    // root first) only once the search has walked one in full.
     const TopWalk w = walkTop(testing::validatedForest(in, true));
     ASSERT_GT(w.alternatives, 1u);
     EXPECT_EQ(w.withoutPlan, w.alternatives);
@@ -147,6 +170,22 @@ INSTANTIATE_TEST_SUITE_P(Edition, ProvedEmpty,
                                            Impossible{"partC17", false, false}, Impossible{"level1max9", false, false},
                                            Impossible{"noPartD", false, true}, Impossible{"level1cdat", true, false}),
                          [](const ::testing::TestParamInfo<Impossible>& i) { return std::string(i.param.name); });
+
+// Any maximum duration (as -d sets it): a plan of this degree uses at most eight terms whatever
+// the duration allows, so the problem stops there and answers as at the configuration's own.
+TEST(ProvedEmptyAtAnyDuration, TheFirstSearchEndsKnowingThereIsNoPlan) {
+    for (const std::int64_t duration : {25, 30, 100}) {
+        SCOPED_TRACE("duration " + std::to_string(duration));
+        PlanRunInputs in = inputsOf("level3p24");
+        in.baseHP.duration = duration;
+        ASSERT_EQ(configProblems(PlanRun(in)), "");
+        EXPECT_TRUE(firstSearchFindsNoneAndKnows(in, kLimit, true, true));
+        PlanRun run(in);
+        Structure structure(run);
+        ASSERT_TRUE(structure.usable()) << structure.facts().why;
+        EXPECT_EQ(structure.facts().terms.size(), 8u);
+    }
+}
 
 // ---- rare plans ----------------------------------------------------------------------------------
 
@@ -221,6 +260,30 @@ TEST_P(RarePlans, TheFirstPlanComesAndTheAlternativesWithoutOneAreRuledOutAtOnce
         testing::expectSameAnswers(ruledTop, plainTop, one);
         if (HasFatalFailure()) return;
     }
+}
+
+// The same at maximum durations far beyond the terms a plan uses: the first plan, and below its
+// term-4 node every alternative's flag and counts as the search without the rules finds them.
+TEST(RarePlansAtAnyDuration, TheFirstPlanComesAndTheAnswersBelowItAreTheSame) {
+    for (const char* name : {"level3p21bc6", "calv16"})
+        for (const std::int64_t duration : {30, 100}) {
+            SCOPED_TRACE(std::string(name) + ", duration " + std::to_string(duration));
+            PlanRunInputs in = inputsOf(name);
+            in.baseHP.duration = duration;
+            const presets::Handed handed = presets::run(in);
+            ASSERT_TRUE(handed.presented);
+            const presets::FirstPlan first = presets::firstPlan(handed.forest);
+            EXPECT_TRUE(first.complete && first.flagged) << "the walk along the flags ended at level " << first.depth;
+            testing::DiffSample below;
+            below.width = 6;
+            below.descend = 1;
+            below.countFrom = 1;
+            const Plants forest = testing::validatedForest(in, true);
+            const std::vector<int> path = presets::firstPlanPath(forest, 4);
+            ASSERT_EQ(path.size(), 4u);
+            testing::expectSameAnswers(presets::levelBelow(forest, path),
+                                       presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // is admitted by it (so no constraint of it excludes one).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -64,15 +65,19 @@ const char* const kScript =
 // A configuration, and whether its plans are found with the problem's help: without it, the
 // search for the plans of those with rare plans takes minutes (they are valid plans all the same:
 // validation judges each complete plan itself).
+// A maximum duration (as -d sets it; 0: the configuration's own) far beyond the terms a plan uses
+// leaves the plans as they are, and the problem stops where they end.
 struct Config {
     const char* name;
     bool rare;
+    std::int64_t duration = 0;
 };
 void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
 class Admitted : public ::testing::TestWithParam<Config> {};
 
 TEST_P(Admitted, EveryValidPlanTheGenerationMakes) {
-    const PlanRunInputs in = presets::prepare(GetParam().name, When{"s1", 2024}, kScript, std::nullopt, true);
+    PlanRunInputs in = presets::prepare(GetParam().name, When{"s1", 2024}, kScript, std::nullopt, true);
+    if (GetParam().duration) in.baseHP.duration = GetParam().duration;
     ASSERT_EQ(configProblems(PlanRun(in)), "");
     const Plants forest = testing::validatedForestWith(in, true, GetParam().rare);
     const std::vector<Plan> plans = validPlans(forest, 3, 60);
@@ -83,7 +88,7 @@ TEST_P(Admitted, EveryValidPlanTheGenerationMakes) {
     for (const Plan& plan : plans) {
         std::string shown;
         for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
-        EXPECT_EQ(structure.admits(run, plan), std::optional<bool>(true)) << shown;
+        EXPECT_EQ(structure.admits(plan), std::optional<bool>(true)) << shown;
     }
 }
 
@@ -93,8 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"tightBC12", false}, Config{"tightFull", false}, Config{"level3", true},
                       Config{"level3CS", true}, Config{"calv16", true}, Config{"level1", true},
                       Config{"prescribed", false}, Config{"blocks", false}, Config{"wanted", false},
-                      Config{"prio", false}),
-    [](const ::testing::TestParamInfo<Config>& i) { return std::string(i.param.name); });
+                      Config{"prio", false}, Config{"mathsB", false, 25}, Config{"tightFull", false, 30},
+                      Config{"level3", true, 100}, Config{"prescribed", false, 40}),
+    [](const ::testing::TestParamInfo<Config>& i) {
+        const std::int64_t d = i.param.duration;
+        return std::string(i.param.name) + (d ? "_d" + std::to_string(d) : "");
+    });
 
 }  // namespace
 }  // namespace vt

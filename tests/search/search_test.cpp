@@ -170,6 +170,10 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     const FirstTermE firstE;
     HP twoExtra = v.emptyTerms;
     twoExtra.setlims[1].limlower = 4;
+    auto lasting = [](HP hp, std::int64_t terms) {
+        hp.duration = terms;
+        return hp;
+    };
     auto excludingD = [&cat](const HP& hp) {
         PlanRunInputs in = inputsOf(hp, cat.symtab);
         in.nowhereNames = {SchName::name("D")};
@@ -194,6 +198,12 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         // Two extra courses needed where only C and E are left, which exclude each other: no plan,
         // which only the plan's structure shows before the last terms.
         {"catalogue, empty terms, two extra courses and D excluded", excludingD(twoExtra), {}},
+        // Durations far beyond what a plan uses (the structure problem stops where plans end; with
+        // empty terms allowed, the generation's own tree grows too fast with the duration for the
+        // plain search to walk it whole).
+        {"catalogue, 30 terms", inputsOf(lasting(cat.hp, 30), cat.symtab), {}},
+        {"catalogue, D required, 100 terms", inputsOf(lasting(cat.hp, 100), cat.symtab, {}, {}, {"D"}), {}},
+        {"follow-on, 100 terms", inputsOf(lasting(fo.hp, 100), fo.symtab), {}},
     };
     EndLevels endLevels;
     std::size_t structuredLevels = 0;

@@ -51,29 +51,42 @@ TEST(Structure, AdmitsEveryValidPlanOfWholeTrees) {
     emptyTerms.minCPS = 0;
     HP oneCourseTerms = cat.hp;
     oneCourseTerms.creditPerSem = 2;
+    // Durations far beyond what a plan can use: the problem stops where every plan has ended
+    // (minCPS 2 of the total 8: four terms, of the follow-on catalogue's 6: three; without a
+    // minimum, four terms of one course of 2 credits, each after at most one empty term: eight).
+    auto lasting = [](HP hp, std::int64_t terms) {
+        hp.duration = terms;
+        return hp;
+    };
     struct Case {
         std::string name;
         PlanRunInputs in;
+        std::size_t terms;  // the problem's terms
     };
     const std::vector<Case> cases = {
-        {"catalogue", inputsOf(cat.hp, cat.symtab)},
-        {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {"D"})},
-        {"catalogue, from s2", inputsOf(cat.hp, cat.symtab, {}, {}, When{"s2", 2024})},
-        {"catalogue, empty terms", inputsOf(emptyTerms, cat.symtab)},
-        {"catalogue, one course a term", inputsOf(oneCourseTerms, cat.symtab)},
-        {"follow-on", inputsOf(fo.hp, fo.symtab)},
+        {"catalogue", inputsOf(cat.hp, cat.symtab), 4},
+        {"catalogue, D required", inputsOf(cat.hp, cat.symtab, {"D"}), 4},
+        {"catalogue, from s2", inputsOf(cat.hp, cat.symtab, {}, {}, When{"s2", 2024}), 4},
+        {"catalogue, empty terms", inputsOf(emptyTerms, cat.symtab), 8},
+        {"catalogue, one course a term", inputsOf(oneCourseTerms, cat.symtab), 4},
+        {"follow-on", inputsOf(fo.hp, fo.symtab), 3},
+        {"catalogue, 30 terms", inputsOf(lasting(cat.hp, 30), cat.symtab), 4},
+        {"catalogue, empty terms, 30 terms", inputsOf(lasting(emptyTerms, 30), cat.symtab), 8},
+        {"catalogue, empty terms, 100 terms, D required", inputsOf(lasting(emptyTerms, 100), cat.symtab, {"D"}), 8},
+        {"follow-on, 100 terms", inputsOf(lasting(fo.hp, 100), fo.symtab), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlanRun run(c.in);
         Structure structure(run);
         ASSERT_TRUE(structure.usable()) << structure.facts().why;
+        EXPECT_EQ(structure.facts().terms.size(), c.terms);
         const std::vector<Plan> plans = allValidPlans(testing::validatedForest(c.in, false));
         ASSERT_FALSE(plans.empty());
         for (const Plan& plan : plans) {
             std::string shown;
             for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
-            EXPECT_EQ(structure.admits(run, plan), std::optional<bool>(true)) << shown;
+            EXPECT_EQ(structure.admits(plan), std::optional<bool>(true)) << shown;
         }
         EXPECT_FALSE(structure.provesNoPlan());
     }
@@ -100,7 +113,11 @@ TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(allValidPlans(testing::validatedForest(c.in, false)).empty());
-        EXPECT_TRUE(PlanRun(c.in, tabledSearch()).provedNoValidPlan());
+        // The problem proves it; a run's search asks it only once it has walked a level in full
+        // and found it empty, so before any search only the bounds could answer, and they do not.
+        PlanRun run(c.in);
+        EXPECT_TRUE(Structure(run).provesNoPlan());
+        EXPECT_FALSE(PlanRun(c.in, tabledSearch()).provedNoValidPlan());
         EXPECT_FALSE(PlanRun(c.in, tabledSearch(StateTables::kDefaultByteLimit, true, false)).provedNoValidPlan());
     }
 }
