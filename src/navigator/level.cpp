@@ -36,8 +36,15 @@ Plants siblingsOf(const Plants& entered, const Pos& p) {
         if (!row.forced() || row.isEmpty() || row.head().get() != *l) return siblingsOf(p);
         row = row.tail();
     }
-    if (!row.forced() || row.isEmpty() || row.head().get() != p.node.get() || !row.tail().sameCells(p.rights))
-        return siblingsOf(p);
+    if (!row.forced() || row.isEmpty() || row.head().get() != p.node.get()) return siblingsOf(p);
+    // The right siblings are the row's cells, or (after a walk leftwards, which lists them as it
+    // passes them) the same nodes listed again up to where they join the row's cells.
+    Plants rights = p.rights;
+    for (row = row.tail(); !rights.sameCells(row); rights = rights.tail(), row = row.tail()) {
+        if (!rights.forced() || !row.forced()) return siblingsOf(p);
+        if (rights.isEmpty() && row.isEmpty()) break;
+        if (rights.isEmpty() || row.isEmpty() || rights.head().get() != row.head().get()) return siblingsOf(p);
+    }
     return entered;
 }
 

@@ -23,7 +23,9 @@ Step down(const NodeCtx& c, const Carry& carry) {
     out << "down ...";
     out.flush();
     const Plant& node = c.pos.node;
-    const Plants& kids = pkids(node);
+    // The row below is made for this descent where the node can make it again: handed back as it
+    // was given, it is let go with the level, and the node stays as it is.
+    Plants kids = kidsAfresh(node);
     if (kids.isEmpty()) {
         // Reachable outside debug mode too (forests shown without validation): the node is
         // shown again instead of ending the run.
@@ -35,6 +37,10 @@ Step down(const NodeCtx& c, const Carry& carry) {
     // One level of the walk per term: a long plan goes on on a fresh stack segment.
     DpxResult r = stackroom::withRoom([&] { return dpx(c.w, below, Pos{kids.head(), Plants(), kids.tail()}, carry); });
     Carry back{std::move(r.pfile), std::move(r.srchdef)};
+    if (r.siblings.sameCells(kids)) {
+        if (r.outcome != DPX::Dok) return returnWith(c.siblings(), r.outcome, back);
+        return enterAt(c.pos, back);
+    }
     Plant rebuilt = mkPlant(node->flag, node->msg, pcourses(node), r.siblings, nullptr, nullptr, node->msgOfKids);
     Pos here{rebuilt, c.pos.lefts, c.pos.rights};
     if (r.outcome != DPX::Dok) return returnWith(siblingsOf(here), r.outcome, back);

@@ -26,7 +26,8 @@ const PPlantRec& need(const PPlant& p, PPlantKind k, const char* field) {
 // ---- construction and fields ----------------------------------------------------------------------
 
 Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
-              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below, bool msgOfKids) {
+              std::shared_ptr<const NextLevel> next, std::shared_ptr<const BelowAnswers> below, bool msgOfKids,
+              std::shared_ptr<const KidsAfresh> afresh) {
     auto r = std::make_shared<PlantRec>();
     r->kind = PlantKind::Plant;
     r->msgOfKids = msgOfKids;
@@ -36,6 +37,7 @@ Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants
     r->kids = std::move(pkids);
     r->next = std::move(next);
     r->below = std::move(below);
+    r->afresh = std::move(afresh);
     return Plant(std::move(r));
 }
 
@@ -75,6 +77,10 @@ const std::string& pmsg(const Plant& p) {
 }
 const Courses& pcourses(const Plant& p) { return need(p, PlantKind::Plant, "pcourses").courses; }
 const Plants& pkids(const Plant& p) { return need(p, PlantKind::Plant, "pkids").kids; }
+Plants kidsAfresh(const Plant& p) {
+    const PlantRec& r = need(p, PlantKind::Plant, "pkids");
+    return r.afresh ? r.afresh->make() : r.kids;
+}
 bool eflag(const Plant& p) { return need(p, PlantKind::EndPlant, "eflag").flag.force(); }
 std::int64_t ecredit(const Plant& p) { return need(p, PlantKind::EndPlant, "ecredit").credit; }
 const SetTriples& esets(const Plant& p) { return need(p, PlantKind::EndPlant, "esets").other->sets.force(); }

@@ -23,6 +23,7 @@ namespace vt {
 struct G1State;
 struct NextLevel;
 class BelowAnswers;
+class KidsAfresh;
 
 // The figures of one named set for a list of courses: set name, credit, names of the members.
 struct SetTriple {
@@ -78,6 +79,9 @@ private:
 // (The fields of the kinds a walk meets rarely are kept apart, so a term's node costs less.)
 // A Plant node of the final phase also knows the inputs of the level below it (next), and a
 // validated one how to answer for the tree below it without growing its own children (below).
+// A validated node whose kids are the generation's own can also make them afresh (afresh): the walk
+// goes down into a row made for it alone, so a row it hands back as it was given is let go instead
+// of staying with the node (the generation is deterministic, so a row made again is the same).
 // A validated node's message may be its kids' (msgOfKids): the text that says they are empty
 // while its flag is not known to be set, else msg; read from the node itself instead of kept in
 // a value of its own.
@@ -92,6 +96,7 @@ struct PlantRec {
     std::shared_ptr<const PlantOther> other;
     std::shared_ptr<const NextLevel> next;
     std::shared_ptr<const BelowAnswers> below;
+    std::shared_ptr<const KidsAfresh> afresh;
     LiveNodes live;
 };
 
@@ -114,11 +119,18 @@ public:
     virtual std::int64_t validPlans() const = 0;
 };
 
+// Makes a node's kids again, each time as a row of their own, equal to the node's kids.
+class KidsAfresh {
+public:
+    virtual ~KidsAfresh() = default;
+    virtual Plants make() const = 0;
+};
+
 inline PlantKind Plant::kind() const { return rec_->kind; }
 
 Plant mkPlant(Lazy<bool> pflag, Lazy<std::string> pmsg, Courses pcourses, Plants pkids,
               std::shared_ptr<const NextLevel> next = nullptr, std::shared_ptr<const BelowAnswers> below = nullptr,
-              bool msgOfKids = false);
+              bool msgOfKids = false, std::shared_ptr<const KidsAfresh> afresh = nullptr);
 // The text of a validated node's message when its kids are empty.
 inline constexpr const char* kNoValidKids = "empty list of valid (sub-)Plants (of non-null semester)";
 Plant mkEndPlant(Lazy<bool> eflag, std::int64_t ecredit, Lazy<SetTriples> esets);
@@ -130,6 +142,9 @@ bool pflag(const Plant& p);  // forces the flag
 const std::string& pmsg(const Plant& p);
 const Courses& pcourses(const Plant& p);
 const Plants& pkids(const Plant& p);
+// A Plant's kids as a row made for the caller alone where the node can make them afresh (nothing
+// of them then stays with the node), else its kids.
+Plants kidsAfresh(const Plant& p);
 bool eflag(const Plant& p);
 std::int64_t ecredit(const Plant& p);
 const SetTriples& esets(const Plant& p);

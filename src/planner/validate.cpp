@@ -26,6 +26,22 @@ namespace {
 // are not empty: its message is read without growing them (the flag is not forced here, so a
 // message never starts a search).
 bool knownValid(const Lazy<bool>& flag) { return flag.forced() && flag.force(); }
+
+// The validated kids of a node the search answers for, made from the inputs of its level below.
+// The node's own kids and every row made afresh come from here, so they are equal.
+class TermKids final : public KidsAfresh {
+public:
+    TermKids(ValidationRef v, Lazy<CoursesRef> below, std::shared_ptr<const NextLevel> next)
+        : v_(std::move(v)), below_(std::move(below)), next_(std::move(next)) {}
+    Plants make() const override {
+        return vnodes(vplantsH(v_, 0, below_.force(), g12level(next_->g12.force(), next_->pps)));
+    }
+
+private:
+    ValidationRef v_;
+    Lazy<CoursesRef> below_;
+    std::shared_ptr<const NextLevel> next_;
+};
 }  // namespace
 
 VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, const Plant& node) {
@@ -72,13 +88,12 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 if (tabled) {
                     // The flag comes from the search: the kids are one list, without the validated
                     // pairs beside them, and the message is read off them (pmsg) instead of kept.
-                    Plants kids = Plants::defer([v, below, next] {
-                        return vnodes(vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps)));
-                    });
+                    auto afresh = std::make_shared<const TermKids>(v, below, next);
+                    Plants kids = Plants::defer([afresh] { return afresh->make(); });
                     auto answers = v->search->below(v, next, 0, below);
                     Lazy<bool> flag([answers] { return answers->valid(); });
                     return VPair{flag, mkPlant(flag, std::move(ownMsg), own, std::move(kids), next, std::move(answers),
-                                               true)};
+                                               true, std::move(afresh))};
                 }
                 vkids = VPairs::defer([v, below, next] {
                     return vplantsH(v, 0, below.force(), g12level(next->g12.force(), next->pps));

@@ -118,13 +118,44 @@ TEST(LongWalkKeeps, APassedNodeIsItsValidatedRecordAloneNotTheGeneratedOneBelowI
     EXPECT_LE(t.nodes.back() - t.nodes[1], row + row / 10);
 }
 
-TEST(LongWalkKeeps, ARowHandedBackUpAsItWasIsTheRowsOwnCells) {
-    // Down, right along the row, surges both ways, up: nothing was left out or replaced, so the
-    // node above holds the row it was given, not a copy of the siblings passed.
-    TopWalk t = walkTop("mathsB", "266697798k");
-    ASSERT_EQ(t.result.outcome, DPX::Dkill);
-    ASSERT_FALSE(t.result.siblings.isEmpty());
-    EXPECT_TRUE(pkids(t.result.siblings.head()).sameCells(pkids(t.forest.head())));
+TEST(LongWalkKeeps, ARowHandedBackUpAsItWasIsLetGoWithItsLevel) {
+    // Down, along the row (moves right, surges both ways, ending on either side), up: nothing was
+    // left out or replaced, so the node above stays the node it was, without the row below it
+    // grown past its first node, and nothing the walk below passed stays alive once it is back up.
+    for (const char* keys : {"266697798", "26669778", "2999778", "29797978"}) {
+        SCOPED_TRACE(keys);
+        TopWalk t = walkTop("mathsB", std::string(keys) + "k");
+        ASSERT_EQ(t.result.outcome, DPX::Dkill);
+        ASSERT_FALSE(t.result.siblings.isEmpty());
+        EXPECT_EQ(t.result.siblings.head().get(), t.forest.head().get());
+        EXPECT_TRUE(pkids(t.result.siblings.head()).sameCells(pkids(t.forest.head())));
+        // (Its message may look at its first kid; no more of its kids is grown.)
+        const Plants& kids = pkids(t.forest.head());
+        EXPECT_TRUE(!kids.forced() || kids.isEmpty() || !kids.tail().forced());
+        EXPECT_LE(t.nodes.back() - t.nodes[0], 2);
+    }
+}
+
+TEST(LongWalkKeeps, ARowMadeAfreshIsTheNodesOwnKids) {
+    // The row below a node is made again for each descent: node for node it is the node's kids,
+    // with the same courses, flags and messages, and it shares no cell with them.
+    TopWalk t = walkTop("mathsB", "k");
+    const Plant& node = t.forest.head();
+    Plants fresh = kidsAfresh(node);
+    Plants kept = pkids(node);
+    EXPECT_FALSE(fresh.sameCells(kept));
+    int n = 0;
+    for (; n < 300 && !fresh.isEmpty() && !kept.isEmpty(); ++n, fresh = fresh.tail(), kept = kept.tail()) {
+        const Plant& a = fresh.head();
+        const Plant& b = kept.head();
+        ASSERT_EQ(a.kind(), b.kind());
+        if (!isPlant(a)) continue;
+        EXPECT_EQ(showCourseList(pcourses(a)), showCourseList(pcourses(b)));
+        EXPECT_EQ(pflag(a), pflag(b));
+        EXPECT_EQ(pmsg(a), pmsg(b));
+    }
+    EXPECT_GT(n, 100);
+    EXPECT_EQ(fresh.isEmpty(), kept.isEmpty());
 }
 
 }  // namespace
