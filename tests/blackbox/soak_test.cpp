@@ -382,6 +382,9 @@ private:
     void type(const std::string& bytes, Figures& fig) {
         log_ += stamp() + "  \"" + escaped(bytes) + "\"\n";
         fig.bytes += bytes.size();
+        // A program asleep has read what the terminal held for it.
+        if (PtySession::processState(s_->foregroundGroup()) == 'S') typedAhead_ = 0;
+        typedAhead_ += bytes.size();
         try {
             s_->write(bytes, Millis(3000));
         } catch (const std::exception& e) {
@@ -408,7 +411,12 @@ private:
         const std::string line = currentLine();
         if (line.size() > 1000) atPrompt = false;  // a line that long is shown again only in part
         const pid_t job = s_->foregroundGroup();
-        if (chance(0.5)) {
+        // Keys typed ahead of a computation wait in the terminal's input queue; once it holds
+        // about 4 KiB, the terminal takes no more bytes, a typed CTRL-Z among them, until the
+        // program reads (the system's line discipline, not the program). The user's CTRL-Z then
+        // reaches the program only later, so it is sent as the signal.
+        const bool queueFull = typedAhead_ > 2048 && PtySession::processState(job) != 'S';
+        if (chance(0.5) && !queueFull) {
             log_ += stamp() + "  CTRL-Z\n";
             try {
                 s_->write("\x1a", Millis(3000));
@@ -600,6 +608,7 @@ private:
     PtySession* s_ = nullptr;
     std::string log_;
     bool busy_ = false;
+    std::size_t typedAhead_ = 0;  // bytes typed since the program was last seen waiting
     struct termios found_{};  // the terminal's mode before the program started
     std::string problems_;    // found during the sequence
 };
