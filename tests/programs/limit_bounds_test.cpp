@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "planner/problems.h"
+#include "programs/below_first_plan.h"
 #include "programs/limit_configs.h"
 #include "programs/preset_run.h"
 #include "search/levelwalk.h"
@@ -103,19 +104,8 @@ TEST_P(Feasible, TheBoundsChangeNoAnswer) {
     presets::Handed handed = presets::run(in);
     EXPECT_NE(presets::firstFlagged(handed.forest), nullptr);
 
-    // Below the first plan's node of term 4, where the searches without the bounds are quick even
-    // under tight limits: every alternative's flag and counts, along the first.
-    testing::DiffSample below;
-    below.width = 6;
-    below.descend = 1;
-    below.countFrom = 1;
-    const Plants forest = testing::validatedForest(in, true);
-    const std::vector<int> path = presets::firstPlanPath(forest, 4);
-    ASSERT_EQ(path.size(), 4u);
-    const Plants bounded = presets::levelBelow(forest, path);
-    testing::expectSameAnswers(bounded, presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
-    if (HasFatalFailure()) return;
-    testing::expectSameAnswers(bounded, presets::levelBelow(testing::validatedForest(in, false), path), below);
+    // Below the first plan's node of term 4: every alternative's flag and counts, along the first.
+    testing::expectSameBelowFirstPlan(testing::validatedForest(in, true), in, true);
     if (HasFatalFailure() || name.rfind("tight", 0) == 0) return;
 
     // A preset from the top as well: flags along the first plan and near the top.

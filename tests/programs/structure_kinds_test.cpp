@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "planner/problems.h"
+#include "programs/below_first_plan.h"
 #include "programs/preset_run.h"
 #include "search/levelwalk.h"
 #include "search/search_diff.h"
@@ -229,18 +230,8 @@ TEST_P(RarePlans, TheFirstPlanComesAndTheAlternativesWithoutOneAreRuledOutAtOnce
         EXPECT_GT(w.structured, 0u);
     }
 
-    // Below the first plan's node of term 4, where the searches without the rules are quick:
-    // every alternative's flag and counts, along the first.
-    testing::DiffSample below;
-    below.width = 6;
-    below.descend = 1;
-    below.countFrom = 1;
-    const std::vector<int> path = presets::firstPlanPath(forest, 4);
-    ASSERT_EQ(path.size(), 4u);
-    const Plants ruled = presets::levelBelow(forest, path);
-    testing::expectSameAnswers(ruled, presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
-    if (HasFatalFailure()) return;
-    testing::expectSameAnswers(ruled, presets::levelBelow(testing::validatedForest(in, false), path), below);
+    // Below the first plan's node of term 4: every alternative's flag and counts, along the first.
+    testing::expectSameBelowFirstPlan(forest, in, true);
     if (HasFatalFailure() || c.comparedTop.empty()) return;
 
     // First-term alternatives' flags themselves: a wrong proof below a flagged one, or a wrong
@@ -274,15 +265,8 @@ TEST(RarePlansAtAnyDuration, TheFirstPlanComesAndTheAnswersBelowItAreTheSame) {
             ASSERT_TRUE(handed.presented);
             const presets::FirstPlan first = presets::firstPlan(handed.forest);
             EXPECT_TRUE(first.complete && first.flagged) << "the walk along the flags ended at level " << first.depth;
-            testing::DiffSample below;
-            below.width = 6;
-            below.descend = 1;
-            below.countFrom = 1;
-            const Plants forest = testing::validatedForest(in, true);
-            const std::vector<int> path = presets::firstPlanPath(forest, 4);
-            ASSERT_EQ(path.size(), 4u);
-            testing::expectSameAnswers(presets::levelBelow(forest, path),
-                                       presets::levelBelow(testing::validatedForestWithoutBounds(in), path), below);
+            testing::expectSameBelowFirstPlan(testing::validatedForest(in, true), in, false);
+            if (HasFatalFailure()) return;
         }
 }
 
