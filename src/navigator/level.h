@@ -156,8 +156,9 @@ void standardLeadIn(const NodeCtx& c, char key);
 // The row of siblings of a position.
 Plants siblingsOf(const Pos& p);
 // The same row, as the cells of `entered` when it is that row (the walk left out and replaced no
-// node of it, and the position's right siblings are its cells or list its nodes up to them): a level that hands its row back
-// then keeps no copy of the siblings it passed. Looks only at cells already produced.
+// node of it, and the position's right siblings are its cells or list its nodes up to them): a
+// level that hands its row back then keeps no copy of the siblings it passed. Looks only at cells
+// already produced.
 Plants siblingsOf(const Plants& entered, const Pos& p);
 // The node of this entry afresh, with the given values.
 Step enterSame(const NodeCtx& c, const Carry& carry);

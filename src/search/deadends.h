@@ -28,9 +28,10 @@
 // solver's call, so it is asked only once the search has walked a level in full and found it
 // empty: a search whose first descent finds a plan at each level never pays for it (nor makes the
 // problem). Its first question then is the run's root: when no plan exists at all, every level is
-// dead and the search says so at once; else it judges levels with at least four terms left. After a run of levels it could not prove dead it is asked ever more
-// rarely (every 2nd, 4th, ... level) until it proves one again; which levels it judges changes no
-// answer, only how far the search walks.
+// dead and the search says so at once; else it judges levels with at least four terms left. After
+// a run of levels it could not prove dead it is asked ever more rarely (every 2nd, 4th, ... level)
+// until it proves one again; which levels it judges changes no answer, only how far the search
+// walks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>

@@ -79,7 +79,7 @@ private:
     // Whether no plan lies below: none when an interrupt held back ended the solve (nothing proved,
     // nothing kept).
     std::optional<bool> judge(const StructureQuery& q);
-    // The clauses, written at the first question: a run whose search never asks costs only the facts.
+    // The clauses, written at the first question after the facts.
     StructureEncoding& encoding();
 
     StructureRun run_;
