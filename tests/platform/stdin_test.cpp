@@ -143,7 +143,11 @@ class EscapeKeys : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(EscapeKeys, AreReadAsOneKeyEach) {
     const EscapeCase c = GetParam();
+    // The keys are read inside a key-mode span, as the walk reads them: between two single key
+    // reads the terminal is back in line mode for a moment, and a byte arriving then would be
+    // echoed.
     PtySession s([] {
+        KeyModeSpan span(stdInput());
         say("READY");
         for (;;) std::cout << c_getch() << "," << std::flush;
         return 0;
