@@ -8,6 +8,7 @@ the key to the next prompt), and the program's peak resident memory; optionally 
 output to a file.
 
     tools/walk_pty.py BINARY --preset mathsBC --keys 3000 --seed 1 --set 69287 [--out FILE]
+    tools/walk_pty.py BINARY --script my.dds --opts "-c -y2024 -p" --power --preset mine --set 6 --keys 25 --each
 """
 import argparse
 import os
@@ -79,14 +80,23 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--set", default="69287")
     ap.add_argument("--opts", default="-c -y2024")
+    ap.add_argument("--script", help="a script file the program finds as its default script")
+    ap.add_argument("--power", action="store_true", help="answer the power-user question (with -p)")
     ap.add_argument("--out")
+    ap.add_argument("--each", action="store_true", help="print each key's time (ms) on standard error")
     ap.add_argument("--every", type=int, default=0, help="report the resident memory every N keys")
     a = ap.parse_args()
 
     rng = random.Random(a.seed)
     keys = [rng.choice(a.set) for _ in range(a.keys)]
     with tempfile.TemporaryDirectory() as cwd:
+        if a.script:
+            with open(a.script, "rb") as src, open(os.path.join(cwd, "veltrane.dds"), "wb") as dst:
+                dst.write(src.read())
         s = Session([os.path.abspath(a.binary)] + a.opts.split(), cwd)
+        if a.power:
+            s.wait_for(b"if authorised to continue, else abort with CTRL-C")
+            s.write(b"\r")
         s.wait_for(CHOOSE)
         s.write(a.preset.encode() + b"\r")
         s.wait_for(PROMPT, 3600)
@@ -96,6 +106,8 @@ def main():
             s.write(k.encode())
             s.wait_for(PROMPT)
             times.append(time.monotonic() - t0)
+            if a.each:
+                print(f"{1000 * times[-1]:.0f}", end=" ", file=sys.stderr)
             if a.every and n % a.every == 0:
                 with open(f"/proc/{s.pid}/status") as f:
                     rss = [l for l in f if l.startswith(("VmRSS", "VmHWM"))]
