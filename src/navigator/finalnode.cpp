@@ -22,25 +22,29 @@ Courses priorAndPlan(const Courses& prior, const std::vector<Courses>& plan) {
 void totals(const NodeCtx& c, std::ostream& out, const char* lead) { writeTotals(c, out, lead, endChild(c)); }
 
 void showBrowse(const NodeCtx& c) {
-    std::ostream& out = c.out();
     std::vector<Courses> plan = c.wholeplan();
-    out << "\n" << "message: " << pmsg(c.pos.node) << "\n" << "\n";
-    osemsx(*c.w.hp, out, c.w.semlabels, plan, false);
-    out.flush();
-    if (c.w.hp->valid(priorAndPlan(c.w.priorcs, plan))) out << "complete!\n";
-    const Plant& end = endChild(c);
-    out << "End: " << ecredit(end) << " " << showSetTriples(esets(end)) << "\n\n";
+    writeWhole(c.out(), [&](std::ostream& out) {
+        out << "\n" << "message: " << pmsg(c.pos.node) << "\n" << "\n";
+        osemsx(*c.w.hp, out, c.w.semlabels, plan, false);
+    });
+    c.out().flush();
+    writeWhole(c.out(), [&](std::ostream& out) {
+        if (c.w.hp->valid(priorAndPlan(c.w.priorcs, plan))) out << "complete!\n";
+        const Plant& end = endChild(c);
+        out << "End: " << ecredit(end) << " " << showSetTriples(esets(end)) << "\n\n";
+    });
 }
 
 void showValid(const NodeCtx& c) {
-    std::ostream& out = c.out();
-    out << "\n";
-    const std::string& msg = pmsg(c.pos.node);
-    if (!msg.empty()) out << "message: " << msg << "\n";
-    osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), false);
-    totals(c, out, "\nComplete: ");
-    out << "\n";
-    out.flush();
+    writeWhole(c.out(), [&](std::ostream& out) {
+        out << "\n";
+        const std::string& msg = pmsg(c.pos.node);
+        if (!msg.empty()) out << "message: " << msg << "\n";
+        osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), false);
+        totals(c, out, "\nComplete: ");
+        out << "\n";
+    });
+    c.out().flush();
 }
 
 Step down(const NodeCtx& c, const Carry& carry) {

@@ -25,8 +25,10 @@ void osemsx(const HP& hp, std::ostream& out, const Seq<When>& terms, const std::
 }
 
 void osems(const HP& hp, std::ostream& out, const Seq<When>& terms, const std::vector<Courses>& plan, bool suspended) {
-    out << "\n";
-    osemsx(hp, out, terms, plan, suspended);
+    writeWhole(out, [&](std::ostream& text) {
+        text << "\n";
+        osemsx(hp, text, terms, plan, suspended);
+    });
     out.flush();
 }
 

@@ -65,11 +65,13 @@ Step retry(const NodeCtx& c, const Carry& carry) {
 }  // namespace
 
 Step suspendedDisplay(const NodeCtx& c, const Carry& carry) {
-    std::ostream& out = c.out();
-    out << "\n";
-    const std::string& msg = pmsg(wrapped(c));
-    if (!msg.empty()) out << "message: " << msg << "\n";
-    osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), true);
+    writeWhole(c.out(), [&](std::ostream& out) {
+        out << "\n";
+        const std::string& msg = pmsg(wrapped(c));
+        if (!msg.empty()) out << "message: " << msg << "\n";
+        osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), true);
+    });
+    c.out().flush();
     return promptWith(carry);
 }
 

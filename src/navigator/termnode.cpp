@@ -10,12 +10,14 @@ namespace vt {
 namespace {
 
 void showTerm(const NodeCtx& c) {
-    std::ostream& out = c.out();
-    out << "\n";
-    const std::string& msg = pmsg(c.pos.node);
-    if (!msg.empty()) out << "message: " << msg << "\n";
-    osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), false);
-    out << "[more below]\n\n";
+    writeWhole(c.out(), [&](std::ostream& out) {
+        out << "\n";
+        const std::string& msg = pmsg(c.pos.node);
+        if (!msg.empty()) out << "message: " << msg << "\n";
+        osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), false);
+        out << "[more below]\n\n";
+    });
+    c.out().flush();
 }
 
 Step down(const NodeCtx& c, const Carry& carry) {
