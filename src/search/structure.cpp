@@ -58,6 +58,8 @@ private:
     Unary boundedSum(const std::vector<std::pair<int, std::int64_t>>& items, std::int64_t bound);
     // a + b, exact up to cap.
     Unary add(const Unary& a, const Unary& b, std::int64_t cap);
+    // The sum of the parts as a tree of adders, exact up to cap (at[cap] saturating).
+    Unary total(std::vector<Unary> parts, std::int64_t cap);
     void atMostOne(const std::vector<int>& lits);
     // "Key k is done or taken in a term before t".
     int metBefore(std::uint32_t key, std::size_t t, const StructureFacts& f);
@@ -104,9 +106,11 @@ StructureEncoding::Unary StructureEncoding::sum(const std::vector<std::pair<int,
     Unary prev;
     prev.at.assign(static_cast<std::size_t>(cap) + 1, F_);
     prev.at[0] = T();
-    std::int64_t most = 0;
+    std::int64_t most = 0, weight = 0;
     for (const auto& [lit, w] : items) {
-        if (lit == F_ || w <= 0 || cap <= 0) continue;
+        if (lit == F_ || w <= 0) continue;
+        weight += w;
+        if (cap <= 0) continue;
         most = std::min(cap, most + w);
         Unary cur;
         cur.at.assign(static_cast<std::size_t>(cap) + 1, F_);
@@ -123,7 +127,8 @@ StructureEncoding::Unary StructureEncoding::sum(const std::vector<std::pair<int,
         }
         prev = std::move(cur);
     }
-    prev.exact = false;
+    // Exact when the whole weight fits under cap; else at[cap] says "at least".
+    prev.exact = weight <= cap;
     return prev;
 }
 
@@ -154,6 +159,27 @@ StructureEncoding::Unary StructureEncoding::add(const Unary& a, const Unary& b, 
             clause({atLeast(a, i + 1), atLeast(b, j + 1), -c.at[static_cast<std::size_t>(i + j + 1)]});
         }
     return c;
+}
+
+StructureEncoding::Unary StructureEncoding::total(std::vector<Unary> parts, std::int64_t cap) {
+    cap = std::max<std::int64_t>(cap, 0);
+    while (parts.size() > 1) {
+        std::vector<Unary> next;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(add(parts[i], parts[i + 1], cap));
+        if (parts.size() % 2) next.push_back(std::move(parts.back()));
+        parts = std::move(next);
+    }
+    Unary out;
+    if (parts.empty()) out.at = {T()};
+    else out = std::move(parts[0]);
+    if (static_cast<std::int64_t>(out.at.size()) > cap + 1) {
+        out.at.resize(static_cast<std::size_t>(cap) + 1);
+        out.exact = false;
+    }
+    // Above an exact sum's most nothing holds. (A part that saturates has a top at least cap:
+    // every row inside another counts up to the other's cap or to its whole credit.)
+    if (out.exact) out.at.resize(static_cast<std::size_t>(cap) + 1, F_);
+    return out;
 }
 
 void StructureEncoding::atMostOne(const std::vector<int>& lits) {
@@ -420,21 +446,68 @@ StructureEncoding::StructureEncoding(const StructureFacts& f) {
 
     // (limits): each row's credit from the courses to come, in unary up to the thresholds a level
     // can ask (prior study and plans so far only add credit).
-    rowSum_.resize(f.rows.size());
-    rowUnits_.assign(f.rows.size(), 0);
-    for (std::size_t r = 0; r < f.rows.size(); ++r) {
+    //
+    // Rows over the same courses (a set limit and a comparison of one set) differ only in their
+    // bounds and in the credit counted so far: they share one counter. A row holding the courses
+    // of smaller rows adds those rows' counters to a counter of its other courses (the rows it
+    // takes share no course), so a bound on one row bounds the others by propagation alone: with
+    // separate counters over the same courses the solver has to learn each such sum by conflicts
+    // (the degree's total against its parts' limits), which made proofs cost thousands of them.
+    const std::size_t R = f.rows.size();
+    rowSum_.resize(R);
+    rowUnits_.assign(R, 0);
+    std::vector<std::int64_t> rowCap(R, 0);
+    std::vector<std::size_t> sameAs(R), order;
+    for (std::size_t r = 0; r < R; ++r) {
         const StructureFacts::Row& row = f.rows[r];
-        std::vector<std::pair<int, std::int64_t>> items;
-        for (std::uint32_t i : row.members) {
-            items.emplace_back(y_[i], f.candidates[i].units);
-            rowUnits_[r] += f.candidates[i].units;
-        }
+        for (std::uint32_t i : row.members) rowUnits_[r] += f.candidates[i].units;
         std::int64_t cap = 0;
         if (row.lo > 0) cap = std::max(cap, ceilDiv(row.lo, g));
         if (row.hi >= 0 && floorDiv(row.hi, g) < rowUnits_[r]) cap = std::max(cap, floorDiv(row.hi, g) + 1);
-        cap = std::min(cap, rowUnits_[r]);
-        rowSum_[r] = sum(items, cap);
+        sameAs[r] = r;
+        for (std::size_t o = 0; o < r; ++o)
+            if (sameAs[o] == o && f.rows[o].members == row.members) {
+                sameAs[r] = o;
+                break;
+            }
+        rowCap[sameAs[r]] = std::max(rowCap[sameAs[r]], std::min(cap, rowUnits_[r]));
+        if (sameAs[r] == r) order.push_back(r);
     }
+    // Smaller rows first; each larger row takes the largest smaller rows that fit in what it has
+    // not yet covered.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return f.rows[a].members.size() < f.rows[b].members.size(); });
+    std::vector<std::vector<std::size_t>> inner(R);
+    std::vector<std::vector<std::uint32_t>> rest(R);
+    std::vector<char> inRow(n, 0), covered(n, 0);
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::vector<std::uint32_t>& members = f.rows[order[at]].members;
+        for (std::uint32_t i : members) inRow[i] = 1;
+        for (std::size_t before = at; before-- > 0;) {
+            const std::vector<std::uint32_t>& m = f.rows[order[before]].members;
+            if (m.empty() || m.size() >= members.size() ||
+                !std::all_of(m.begin(), m.end(), [&](std::uint32_t i) { return inRow[i] && !covered[i]; }))
+                continue;
+            inner[order[at]].push_back(order[before]);
+            for (std::uint32_t i : m) covered[i] = 1;
+        }
+        for (std::uint32_t i : members)
+            if (!covered[i]) rest[order[at]].push_back(i);
+        for (std::uint32_t i : members) inRow[i] = covered[i] = 0;
+    }
+    // A row inside another counts as far as the other asks (within its own courses' credit).
+    for (std::size_t at = order.size(); at-- > 0;)
+        for (std::size_t o : inner[order[at]])
+            rowCap[o] = std::max(rowCap[o], std::min(rowCap[order[at]], rowUnits_[o]));
+    for (std::size_t r : order) {
+        std::vector<Unary> parts;
+        for (std::size_t o : inner[r]) parts.push_back(rowSum_[o]);
+        std::vector<std::pair<int, std::int64_t>> items;
+        for (std::uint32_t i : rest[r]) items.emplace_back(y_[i], f.candidates[i].units);
+        if (!items.empty()) parts.push_back(sum(items, rowCap[r]));
+        rowSum_[r] = total(std::move(parts), rowCap[r]);
+    }
+    for (std::size_t r = 0; r < R; ++r) rowSum_[r] = rowSum_[sameAs[r]];
 
     solver_.connect_terminator(&terminator_);
 }

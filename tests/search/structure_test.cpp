@@ -92,6 +92,51 @@ TEST(Structure, AdmitsEveryValidPlanOfWholeTrees) {
     }
 }
 
+// Set limits over the same courses, inside one another, or overlapping: their counters are shared
+// or built from one another, each course counted once, so every valid plan is still admitted and
+// what only their sums show is still proved.
+TEST(Structure, RowsSharingCoursesKeepEveryBound) {
+    Catalogue cat;
+    const CourseSet all = members({"A", "B", "C", "D", "E"});
+    const CourseSet core = members({"A", "B"});
+    const CourseSet extra = members({"C", "D", "E"});
+    const CourseSet de = members({"D", "E"});
+    const CourseSet ad = members({"A", "D"});
+    auto with = [&](std::vector<SetLimit> more, std::int64_t duration = 0) {
+        HP hp = cat.hp;
+        hp.setlims.insert(hp.setlims.end(), more.begin(), more.end());
+        if (duration) hp.duration = duration;
+        return inputsOf(hp, cat.symtab);
+    };
+    struct Case {
+        std::string name;
+        PlanRunInputs in;
+        bool none;  // the limits alone leave no plan
+    };
+    const std::vector<Case> cases = {
+        {"the whole inside nothing, its parts inside it", with({{"all", all, 8, 8}, {"de", de, 4, 4}}), false},
+        {"the same courses twice, an overlapping row", with({{"core2", core, 4, 4}, {"ad", ad, 4, 4}}), false},
+        {"nested rows, 30 terms", with({{"all", all, 8, 8}, {"de", de, 4, 4}, {"core2", core, 0, 4}}, 30), false},
+        {"an inner row's minimum over its outer row's maximum", with({{"de", de, 4, 4}, {"extra2", extra, 0, 2}}), true},
+        {"the same courses, bounds apart", with({{"core2", core, 0, 2}}), true},
+        {"parts whose minima pass the whole's maximum", with({{"de", de, 4, 4}, {"all", all, 0, 6}}, 30), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanRun run(c.in);
+        Structure structure(run);
+        ASSERT_TRUE(structure.usable()) << structure.facts().why;
+        const std::vector<Plan> plans = allValidPlans(testing::validatedForest(c.in, false));
+        EXPECT_EQ(plans.empty(), c.none);
+        for (const Plan& plan : plans) {
+            std::string shown;
+            for (const Courses& term : plan) shown += "[" + testing::courseNames(term) + "] ";
+            EXPECT_EQ(structure.admits(plan), std::optional<bool>(true)) << shown;
+        }
+        EXPECT_EQ(structure.provesNoPlan(), c.none);
+    }
+}
+
 // Runs without a plan that neither the credit bounds nor the older dead-end rules see at the root.
 TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
     Catalogue cat;
