@@ -159,6 +159,29 @@ void expectEndLevelsAsMade(const PlanRunInputs& in, EndLevels& seen) {
     walk(walk, run.phase2Plants(), nullptr);
 }
 
+// Whether a validated node's term is its plan's last, as lastTermAfresh tells it before the kids
+// are grown, is what the kids say once grown (their first node that is not bad an end node), for
+// every node of the tree; returns how many nodes it told without growing them.
+std::size_t expectLastTermsAsKids(const Plants& level) {
+    std::size_t told = 0;
+    for (const Plant& p : level) {
+        if (!isPlant(p)) continue;
+        const std::optional<bool> afresh = lastTermAfresh(p);
+        bool endsHere = false;
+        for (const Plant& k : pkids(p))
+            if (!isBadP(k)) {
+                endsHere = isEndPlant(k);
+                break;
+            }
+        if (afresh) {
+            ++told;
+            EXPECT_EQ(*afresh, endsHere) << testing::courseNames(pcourses(p));
+        }
+        told += expectLastTermsAsKids(pkids(p));
+    }
+    return told;
+}
+
 TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     Catalogue cat;
     FollowOn fo;
@@ -211,6 +234,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         SCOPED_TRACE(c.name);
         expectEndLevelsAsMade(c.in, endLevels);
         Plants tabled = validatedForest(c.in, true);
+        EXPECT_GT(expectLastTermsAsKids(validatedForest(c.in, true)), 0u);
         expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
         EXPECT_EQ(numvalidplans(tabled), numvalidplans(validatedForest(c.in, false)));
