@@ -76,6 +76,13 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     if (k < kFewestTerms) return nullptr;
     if (k <= kMostTerms)
         if (const char* reason = listedRules(s, p, k)) return reason;
+    // What the structure problem knows without a solver's search is asked before the walk; the
+    // rest waits for the walk's budget (Waiting).
+    if (structure_ && walkedEmpty_ && k >= kFewestStructureTerms && structure_->hp() == s.hp &&
+        structure_->knowsNone(s, p)) {
+        ++structured_;
+        return kStructure;
+    }
     return nullptr;
 }
 
