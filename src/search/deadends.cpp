@@ -112,6 +112,14 @@ void DeadEnds::askWaiting() {
         due_ = UINT64_MAX;
         return;
     }
+    if (asked_ < waiting_.size() && steps_ >= waiting_[asked_].start + budget_ && structure_->provesNoPlan()) {
+        // The run's root first, as why() asks it: a run without a plan has none below the
+        // outermost waiting level either.
+        ++structured_;
+        asked_ = waiting_.size();
+        dueNext();
+        throw Proved{this, 0};
+    }
     while (asked_ < waiting_.size() && steps_ >= waiting_[asked_].start + budget_) {
         const std::size_t level = asked_++;
         const Wait& w = waiting_[level];
