@@ -3,6 +3,7 @@
 #include "core/checked.h"
 #include "core/failure.h"
 #include "core/interrupt.h"
+#include "planner/phase1.h"
 #include "planner/phase2.h"
 #include "planner/rules.h"
 #include "planner/setcredit.h"
@@ -169,6 +170,11 @@ bool lastPeriod(const Plants& kids) {
 std::optional<bool> lastTermAfresh(const Plant& node) {
     if (!isPlant(node) || !node->below || !node->next || node->kids.forced()) return std::nullopt;
     const NextLevel& next = *node->next;
+    // Only a primary call that has reached the credit total leaves a partial plan that ends there
+    // (the level's only end node comes from it); below any other the level holds term nodes and
+    // bad ones alone, so its first node that is not bad is no end node: told without making the
+    // level, which on a tight configuration means walking many partial plans to their first fill.
+    if (const G1StateRef g1 = next.g1.peek(); g1 && !g1EndsPlan(*g1)) return false;
     // The level's inputs are made for this look alone; its partial plans are the tree's own, shared
     // by the node's siblings. Validation drops the level's bad nodes.
     for (Plants s = g12level(next.g12.peek(), next.pps); auto* k = s.node(); s = k->tail)

@@ -89,11 +89,12 @@ VPairs vthreshs(std::int64_t threshold, VPairs pairs);
 // (its kids, bad ones aside, are one end node), and the credit its term carries.
 bool lastPeriod(const Plants& kids);
 // Whether a node's kids, as validation keeps them, begin with an end node (its term is the last
-// of its plan), told without growing the node's own kids: for a node the tables validated, the
-// level below is made once more over the partial plans it expands, read up to its first node that
-// is not bad, and let go. So a walk that only passes a node keeps none of the generation state of
-// the level below it. Nothing when only the node's kids can tell (a node of the plain search or
-// not validated, or kids already grown).
+// of its plan), told without growing the node's own kids: for a node the tables validated, a
+// primary call below it short of the credit total says no at once; otherwise the level below is
+// made once more over the partial plans it expands, read up to its first node that is not bad,
+// and let go. So a walk that only passes a node keeps none of the generation state of the level
+// below it. Nothing when only the node's kids can tell (a node of the plain search or not
+// validated, or kids already grown).
 std::optional<bool> lastTermAfresh(const Plant& node);
 std::int64_t termLoad(const Plant& node);
 std::int64_t termLoad(const Courses& courses);

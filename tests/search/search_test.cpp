@@ -159,6 +159,29 @@ void expectEndLevelsAsMade(const PlanRunInputs& in, EndLevels& seen) {
     walk(walk, run.phase2Plants(), nullptr);
 }
 
+// Whether a validated node's term is its plan's last, as lastTermAfresh tells it before the kids
+// are grown, is what the kids say once grown (their first node that is not bad an end node), for
+// every node of the tree; returns how many nodes it told without growing them.
+std::size_t expectLastTermsAsKids(const Plants& level) {
+    std::size_t told = 0;
+    for (const Plant& p : level) {
+        if (!isPlant(p)) continue;
+        const std::optional<bool> afresh = lastTermAfresh(p);
+        bool endsHere = false;
+        for (const Plant& k : pkids(p))
+            if (!isBadP(k)) {
+                endsHere = isEndPlant(k);
+                break;
+            }
+        if (afresh) {
+            ++told;
+            EXPECT_EQ(*afresh, endsHere) << testing::courseNames(pcourses(p));
+        }
+        told += expectLastTermsAsKids(pkids(p));
+    }
+    return told;
+}
+
 TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     Catalogue cat;
     FollowOn fo;
@@ -206,11 +229,12 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"follow-on, 100 terms", inputsOf(lasting(fo.hp, 100), fo.symtab), {}},
     };
     EndLevels endLevels;
-    std::size_t structuredLevels = 0;
+    std::size_t structuredLevels = 0, soonLevels = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectEndLevelsAsMade(c.in, endLevels);
         Plants tabled = validatedForest(c.in, true);
+        EXPECT_GT(expectLastTermsAsKids(validatedForest(c.in, true)), 0u);
         expectSameAnswers(tabled, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numplants(true, 0, tabled), numplants(true, 0, validatedForest(c.in, false)));
         EXPECT_EQ(numvalidplans(tabled), numvalidplans(validatedForest(c.in, false)));
@@ -219,6 +243,16 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         expectSameAnswers(structured, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numvalidplans(structured), numvalidplans(validatedForest(c.in, false)));
         structuredLevels += deadEndsOf(structured).structured;
+        // Asked after budgets these small trees' walks reach, at once or deep in the walks below
+        // the level asked about, which a proof then ends: still the same answers.
+        for (const std::uint64_t budget : {0, 1, 4}) {
+            SCOPED_TRACE("structure budget " + std::to_string(budget));
+            const Plants soon = testing::validatedForestWith(c.in, false, true, budget);
+            expectSameAnswers(soon, validatedForest(c.in, false), DiffSample{});
+            EXPECT_EQ(numvalidplans(soon), numvalidplans(validatedForest(c.in, false)));
+            EXPECT_EQ(numplants(true, 0, soon), numplants(true, 0, validatedForest(c.in, false)));
+            soonLevels += deadEndsOf(soon).structured;
+        }
         // Without the credit bounds, which judge first, the other rules find what they must.
         Plants unbounded = validatedForestWithoutBounds(c.in);
         expectSameAnswers(unbounded, validatedForest(c.in, false), DiffSample{});
@@ -230,6 +264,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     EXPECT_GT(endLevels.bad, 0u);
     EXPECT_GT(endLevels.shared, 0u);
     EXPECT_GT(structuredLevels, 0u);
+    EXPECT_GT(soonLevels, structuredLevels);
 }
 
 // Tables far too small for the run's states: the older generation is let go again and again, the
