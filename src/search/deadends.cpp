@@ -1,7 +1,6 @@
 #include "search/deadends.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 
 #include "core/interrupt.h"
@@ -76,59 +75,8 @@ const char* DeadEnds::why(const G12State& s, const G1State& p) {
     if (k < kFewestTerms) return nullptr;
     if (k <= kMostTerms)
         if (const char* reason = listedRules(s, p, k)) return reason;
-    // What the structure problem knows without a solver's search is asked before the walk; the
-    // rest waits for the walk's budget (Waiting).
-    if (structure_ && walkedEmpty_ && k >= kFewestStructureTerms && structure_->hp() == s.hp &&
-        structure_->knowsNone(s, p)) {
-        ++structured_;
-        return kStructure;
-    }
+    if (structureProves(s, p, k)) return kStructure;
     return nullptr;
-}
-
-DeadEnds::Waiting::Waiting(DeadEnds& d, const G12State& s, const G1State& p) : d_(d) {
-    // As why() judges: a level of this run and term, with terms enough left (the rest of the
-    // structure problem's conditions are asked when its turn comes).
-    if (!d.structure_ || d.structure_->hp() != s.hp || p.hp != s.hp || p.sem.wsm != s.sem.wsm ||
-        p.sem.wyr != s.sem.wyr || p.semsLeft < kFewestStructureTerms)
-        return;
-    d.waiting_.push_back(Wait{&s, &p, p.semsLeft, d.steps_});
-    level_ = d.waiting_.size();
-    d.dueNext();
-}
-
-DeadEnds::Waiting::~Waiting() {
-    if (!level_) return;
-    // Levels wait and end as their walks nest: this one is the innermost.
-    d_.waiting_.resize(level_ - 1);
-    d_.asked_ = std::min(d_.asked_, d_.waiting_.size());
-    d_.dueNext();
-}
-
-void DeadEnds::askWaiting() {
-    // Until the search has walked an empty level, no level is asked: they wait on (walked()
-    // looks again).
-    if (!walkedEmpty_) {
-        due_ = UINT64_MAX;
-        return;
-    }
-    if (asked_ < waiting_.size() && steps_ >= waiting_[asked_].start + budget_ && structure_->provesNoPlan()) {
-        // The run's root first, as why() asks it: a run without a plan has none below the
-        // outermost waiting level either.
-        ++structured_;
-        asked_ = waiting_.size();
-        dueNext();
-        throw Proved{this, 0};
-    }
-    while (asked_ < waiting_.size() && steps_ >= waiting_[asked_].start + budget_) {
-        const std::size_t level = asked_++;
-        const Wait& w = waiting_[level];
-        if (structureProves(*w.s, *w.p, w.k)) {
-            dueNext();
-            throw Proved{this, level};
-        }
-    }
-    dueNext();
 }
 
 bool DeadEnds::structureProves(const G12State& s, const G1State& p, std::int64_t k) {

@@ -28,12 +28,10 @@
 // solver's call, so it is asked only once the search has walked a level in full and found it
 // empty: a search whose first descent finds a plan at each level never pays for it (nor makes the
 // problem). Its first question then is the run's root: when no plan exists at all, every level is
-// dead and the search says so at once; else it judges levels with at least four terms left, each
-// only once the walk of the level has taken a budget of steps without settling it (a level whose
-// walk is short, with or without a plan below it, costs less to walk than a solver's call).
-// After a run of levels it could not prove dead it is asked ever more rarely (every 2nd, 4th, ...
-// level) until it proves one again; which levels it judges changes no answer, only how far the
-// search walks.
+// dead and the search says so at once; else it judges levels with at least four terms left. After
+// a run of levels it could not prove dead it is asked ever more rarely (every 2nd, 4th, ... level)
+// until it proves one again; which levels it judges changes no answer, only how far the search
+// walks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -52,8 +50,7 @@ namespace vt {
 class DeadEnds {
 public:
     // Why no valid plan can lie below the level with these inputs (a short reason), or nullptr
-    // when the rules prove nothing. The structure problem answers here only for the run's root;
-    // about the level itself it is asked while the level is walked (Waiting, step). Levels with fewer than three terms left are not judged: the
+    // when the rules prove nothing. Levels with fewer than three terms left are not judged: the
     // walk below them is shorter than the rules' fixpoint.
     const char* why(const G12State& s, const G1State& p);
 
@@ -65,47 +62,7 @@ public:
     // A level the search walked because no rule proved it dead, and whether it held no valid plan
     // (a walk for a flag stops at its first plan, so an empty one was walked in full). The
     // structure problem is asked only after the first such empty walk.
-    void walked(bool empty) {
-        if (empty && !walkedEmpty_) {
-            walkedEmpty_ = true;
-            // The levels waiting past their budget may be asked now.
-            dueNext();
-        }
-    }
-
-    // A level the structure problem proved dead while its walk was under way: thrown from step()
-    // to the walk of that level (the one its Waiting owns), through the walks of the levels below
-    // it, which lie in its subtree and so hold no valid plan either.
-    struct Proved {
-        const DeadEnds* by;
-        std::size_t level;
-    };
-    // The structure problem's question about one level, waiting while the level is walked: made
-    // for the level's walk and ended with it (however it ends). A level the problem is not asked
-    // about waits for nothing.
-    class Waiting {
-    public:
-        Waiting(DeadEnds& d, const G12State& s, const G1State& p);
-        ~Waiting();
-        Waiting(const Waiting&) = delete;
-        Waiting& operator=(const Waiting&) = delete;
-        // Whether the proof is this level's.
-        bool owns(const Proved& proof) const { return level_ && proof.by == &d_ && proof.level + 1 == level_; }
-
-    private:
-        DeadEnds& d_;
-        std::size_t level_ = 0;  // its place among the waiting levels, plus one; 0: none
-    };
-    // One step of a walk (a node, or a share of a level, met at any depth): the waiting levels whose
-    // walk has taken its budget are asked, the outermost first; throws Proved for one proved dead.
-    void step() {
-        if (++steps_ >= due_) askWaiting();
-    }
-    // The steps taken so far by the run's walks.
-    std::uint64_t steps() const { return steps_; }
-    // Steps a level's walk takes before the structure problem is asked about it (by default).
-    static constexpr std::uint64_t kBudget = 256;
-    void useBudget(std::uint64_t steps) { budget_ = steps; }
+    void walked(bool empty) { walkedEmpty_ = walkedEmpty_ || empty; }
 
     // The run's credit bounds, judged first (none: not judged).
     void useBounds(std::shared_ptr<LimitBounds> bounds) { bounds_ = std::move(bounds); }
@@ -124,22 +81,6 @@ private:
     const char* listedRules(const G12State& s, const G1State& p, std::int64_t k);
     // Whether the structure problem proves the level dead (k: its terms left).
     bool structureProves(const G12State& s, const G1State& p, std::int64_t k);
-    // The levels being walked that wait for the structure problem, outermost first; those before
-    // asked_ have been asked (a level waits at least as long as those it lies below, so the asked
-    // ones come first).
-    struct Wait {
-        const G12State* s;
-        const G1State* p;
-        std::int64_t k;
-        std::uint64_t start;  // steps_ when its walk began
-    };
-    std::vector<Wait> waiting_;
-    std::size_t asked_ = 0;
-    std::uint64_t steps_ = 0;
-    std::uint64_t budget_ = kBudget;
-    std::uint64_t due_ = UINT64_MAX;  // the step at which the next waiting level is asked
-    void dueNext() { due_ = asked_ < waiting_.size() ? waiting_[asked_].start + budget_ : UINT64_MAX; }
-    void askWaiting();
 
     // What the rules ask of one record, asked once per run.
     struct Facts {

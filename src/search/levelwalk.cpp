@@ -102,15 +102,15 @@ bool isLastPeriod(const Plant& p) {
 template <class F>
 Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::string& key) {
     StateTables& tables = q.tables;
-    DeadEnds& deadEnds = tables.deadEnds();
     const G1StateRef& g1 = q.next.g1.force();
     // A flag, a count of valid nodes or of valid plans is 0 below a dead end; the count of all
     // nodes still walks the whole tree.
-    const bool judged = g1 && !endsThePlan(g1) && ask != Ask::allNodes;
-    if (judged && deadEnds.why(*q.next.g12.force(), *g1)) {
-        // (The flag is read off the count of plans: see find.)
-        if (keyed) tables.keepCounts(key, 0, 0);
-        return Tally{};
+    if (!endsThePlan(g1) && ask != Ask::allNodes) {
+        if (g1 && tables.deadEnds().why(*q.next.g12.force(), *g1)) {
+            // (The flag is read off the count of plans: see find.)
+            if (keyed) tables.keepCounts(key, 0, 0);
+            return Tally{};
+        }
     }
     // The level below, on a tree of the search's own: under the caller's own tree the partial
     // plans are produced afresh, under a search's tree they are already its own.
@@ -121,21 +121,8 @@ Tally answerAfresh(const Level& q, Ask ask, F compute, bool keyed, const std::st
         own = std::move(mine);
     }
     PPlants pps = q.v->ownTree ? q.next.pps : freshPartials(q.next);
-    // The structure problem waits while the level is walked (see DeadEnds::step): a level it
-    // proves dead on the way holds no valid plan, and no valid node.
-    std::optional<DeadEnds::Waiting> waiting;
-    if (judged) waiting.emplace(deadEnds, *q.next.g12.force(), *g1);
-    Tally result;
-    try {
-        result = compute(own, q.next.g12.force(), std::move(pps));
-    } catch (const DeadEnds::Proved& proof) {
-        if (!waiting || !waiting->owns(proof)) throw;
-        waiting.reset();
-        if (keyed) tables.keepCounts(key, 0, 0);
-        return Tally{};
-    }
-    waiting.reset();
-    if (ask != Ask::allNodes) deadEnds.walked(result.plans == 0);
+    const Tally result = compute(own, q.next.g12.force(), std::move(pps));
+    if (ask != Ask::allNodes) tables.deadEnds().walked(result.plans == 0);
     // (A flag is read off a kept count of valid plans: see find.)
     if (keyed) keepAnswer(tables, key, ask, result);
     return result;
@@ -193,19 +180,12 @@ public:
         // first), answered without building their validated copies: a flag or a count asks nothing
         // of them but the flags and counts below, which the tables answer.
         std::optional<Tally> done;
-        DeadEnds& deadEnds = q_.tables.deadEnds();
         eachShare(call_, pps_, [&](const LevelShare& share) {
-            deadEnds.step();
             if (share.isChildren()) {
-                eachShareChoice(share, [&](const Courses& x) {
-                    deadEnds.step();
-                    return !(done = child(share, x));
-                });
+                eachShareChoice(share, [&](const Courses& x) { return !(done = child(share, x)); });
             } else {
-                for (Plants ps = share.nodes; auto* p = ps.node(); ps = p->tail) {
-                    deadEnds.step();
+                for (Plants ps = share.nodes; auto* p = ps.node(); ps = p->tail)
                     if ((done = node(p->head))) break;
-                }
             }
             return !done;
         });
@@ -375,9 +355,9 @@ bool TabledSearch::knowsNoPlan() const {
     return structure_ && structure_->provedNoPlan();
 }
 
-SearchMaker tabledSearch(std::size_t byteLimit, bool bounds, bool structure, std::uint64_t structureBudget) {
-    return [byteLimit, bounds, structure, structureBudget]() -> std::shared_ptr<LevelSearch> {
-        return std::make_shared<TabledSearch>(byteLimit, bounds, structure, structureBudget);
+SearchMaker tabledSearch(std::size_t byteLimit, bool bounds, bool structure) {
+    return [byteLimit, bounds, structure]() -> std::shared_ptr<LevelSearch> {
+        return std::make_shared<TabledSearch>(byteLimit, bounds, structure);
     };
 }
 

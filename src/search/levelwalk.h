@@ -41,10 +41,8 @@ namespace vt {
 class TabledSearch final : public LevelSearch {
 public:
     explicit TabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit, bool bounds = true,
-                          bool structure = true, std::uint64_t structureBudget = DeadEnds::kBudget)
-        : tables_(byteLimit), bounded_(bounds), structured_(structure) {
-        tables_.deadEnds().useBudget(structureBudget);
-    }
+                          bool structure = true)
+        : tables_(byteLimit), bounded_(bounds), structured_(structure) {}
     std::shared_ptr<const BelowAnswers> below(const ValidationRef& v, std::shared_ptr<const NextLevel> next,
                                               std::int64_t nulls, Lazy<CoursesRef> sofar) override;
     void startRun(const PlanRun& run) override;
@@ -90,9 +88,8 @@ ValidationRef tabledValidation(HPRef hp, OptionSet opts, std::int64_t threshold,
                                std::size_t byteLimit = StateTables::kDefaultByteLimit);
 
 // What a planning run is given to validate with its state tables (run.h): a fresh search per run,
-// with the credit bounds and the structure problem unless asked without them, the structure
-// problem asked about a level once its walk has taken structureBudget steps (DeadEnds::step).
+// with the credit bounds and the structure problem unless asked without them.
 SearchMaker tabledSearch(std::size_t byteLimit = StateTables::kDefaultByteLimit, bool bounds = true,
-                         bool structure = true, std::uint64_t structureBudget = DeadEnds::kBudget);
+                         bool structure = true);
 
 }  // namespace vt

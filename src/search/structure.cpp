@@ -632,29 +632,6 @@ bool Structure::provesNone(const G12State& s, const G1State& p) {
     return judge(levelQuery(facts(), s, p)).value_or(false);
 }
 
-bool Structure::knowsNone(const G12State& s, const G1State& p) {
-    if (!encoding_) return false;
-    const StructureFacts& f = facts();
-    const StructureQuery q = levelQuery(f, s, p);
-    if (!f.usable || !q.judged) return false;
-    if (q.impossible) {
-        ++known_;
-        return true;
-    }
-    q.keyInto(key_);
-    if (auto it = kept_.find(key_); it != kept_.end()) {
-        if (it->second) ++known_;
-        return it->second;
-    }
-    // No conflicts allowed: the solver only propagates the assumptions (after the kept proofs'
-    // cores are looked at), so an unknown answer is the common one and is not kept.
-    if (encoding().solve(f, q, 0) != 20) return false;
-    if (kept_.size() >= kMostKept) kept_.clear();
-    kept_.emplace(key_, true);
-    ++known_;
-    return true;
-}
-
 std::optional<bool> Structure::admits(const std::vector<Courses>& plan) {
     const StructureFacts& f = facts();
     const StructureQuery q = rootQuery(f, run_);

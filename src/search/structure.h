@@ -50,11 +50,6 @@ public:
     bool provedNoPlan() const { return rootAnswer_.value_or(false); }
     // Whether no valid plan lies below the level with these inputs.
     bool provesNone(const G12State& s, const G1State& p);
-    // The same where it is known without a search of the solver's: an answer kept, an earlier
-    // proof's assumptions among the level's, or the level's assumptions contradicting each other
-    // once propagated. False when that tells nothing (nothing kept then); asks only once the
-    // problem has been made.
-    bool knowsNone(const G12State& s, const G1State& p);
     // Whether the problem admits the complete plan with these courses term by term from the run's
     // start (none: the run or the plan cannot be written as the problem). Every valid plan must be
     // admitted: a check of the problem's constraints against plans the generation makes.
@@ -76,8 +71,6 @@ public:
     std::size_t solved() const { return solved_; }
     std::size_t proved() const { return proved_; }
     std::size_t undecided() const { return undecided_; }
-    // How many levels knowsNone told dead.
-    std::size_t known() const { return known_; }
 
     // Conflicts per question before the solver gives up.
     static constexpr int kConflicts = 20000;
@@ -97,7 +90,7 @@ private:
     std::unordered_map<std::string, bool> kept_;
     std::string key_;
     static constexpr std::size_t kMostKept = std::size_t{1} << 16;
-    std::size_t asked_ = 0, keptHits_ = 0, solved_ = 0, proved_ = 0, undecided_ = 0, known_ = 0;
+    std::size_t asked_ = 0, keptHits_ = 0, solved_ = 0, proved_ = 0, undecided_ = 0;
 };
 
 }  // namespace vt

@@ -8,9 +8,8 @@
 //   - impossible with a first term that keeps no alternative at all (generating finds that out only
 //     after seconds): either rule set alone proves it at the root;
 //   - plans rare, or a first plan at once among many first-term alternatives without one: the first
-//     plan is found, the alternatives without a plan are ruled out within a budget of walking the
-//     level below them, and the answers are those of the searches without the rules where those
-//     are quick.
+//     plan is found, the alternatives without a plan are ruled out at the level below them, and
+//     the answers are those of the searches without the rules where those are quick.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -51,11 +50,11 @@ PlanRunInputs inputsOf(const char* name) {
 constexpr std::size_t kLimit = StateTables::kDefaultByteLimit;
 
 // What the flags of the first-term alternatives cost the search. An alternative's flag asks the
-// level below it first: a level the credit bounds or the listed rules prove dead is answered at
-// once, with nothing below it made. Any other level is walked, and the structure problem is asked
-// about it once the walk has taken its budget of steps (DeadEnds::kBudget) without settling it; so
-// an alternative without a plan whose flag took more steps than that is counted as searched
-// below: neither a short walk nor a proof within the budget ruled it out.
+// level below it first: a level the rules prove dead is answered by that one proof, kept as the
+// level's one table entry, with nothing below it made. A level they cannot prove is walked, and
+// every level met below it adds a proof or an entry of its own; so an alternative without a plan
+// whose flag took other than one proof and one new entry is counted as searched below (as one
+// answered from the table would be, which none of these configurations meet).
 struct TopWalk {
     std::size_t alternatives = 0;
     std::size_t withoutPlan = 0;
@@ -79,10 +78,12 @@ TopWalk walkTop(const Plants& forest) {
             return w;
         }
         const DeadEnds& d = tables->deadEnds();
-        const std::uint64_t steps = d.steps();
+        const std::size_t proofs = d.bounded() + d.structured() + d.minima() + d.placements();
+        const std::size_t entries = tables->entries();
         if (pflag(p)) continue;
         ++w.withoutPlan;
-        if (d.steps() - steps > DeadEnds::kBudget) w.searchedBelow.push_back(testing::courseNames(pcourses(p)));
+        if (d.bounded() + d.structured() + d.minima() + d.placements() != proofs + 1 || tables->entries() != entries + 1)
+            w.searchedBelow.push_back(testing::courseNames(pcourses(p)));
     }
     if (tables) {
         w.structured = tables->deadEnds().structured();
@@ -150,8 +151,8 @@ TEST_P(ProvedEmpty, TheRulesAnswerBeforeAnySearchOrAtItsFirstEmptyLevel) {
     EXPECT_NE(handed.output.find("Starting ..."), std::string::npos);
     if (!GetParam().walked) return;
 
-    // The validated forest: no top-level flag set, and the level below every alternative ruled out
-    // within the budget, the structure problem among the proofs; all but the first, below which the
+    // The validated forest: no top-level flag set, and the level below every alternative proved
+    // dead at once, the structure problem among the proofs; all but the first, below which the
     // search walks until it meets a level without a plan, as the structure problem is asked (at the
     // root first) only once the search has walked one in full.
     const TopWalk w = walkTop(testing::validatedForest(in, true));
@@ -218,8 +219,8 @@ TEST_P(RarePlans, TheFirstPlanComesAndTheAlternativesWithoutOneAreRuledOutAtOnce
     EXPECT_TRUE(first.complete && first.flagged) << "the walk along the flags ended at level " << first.depth;
 
     // Across the whole top level: plans below some alternatives, none below many, and those
-    // ruled out within the budget of the walk of the level below them (see TopWalk), but for at
-    // most the few the case allows.
+    // ruled out by one proof at the level below them (see TopWalk), but for at most the few the
+    // case allows.
     const Plants forest = testing::validatedForest(in, true);
     const TopWalk w = walkTop(forest);
     EXPECT_GT(w.withoutPlan, 0u);

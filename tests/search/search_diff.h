@@ -27,12 +27,9 @@ inline Plants validatedForest(const PlanRunInputs& in, bool tables) {
 }
 
 // The same with the state tables but with only some of the run's own dead-end rules: its credit
-// bounds, its structure problem (asked about a level once its walk has taken structureBudget
-// steps).
-inline Plants validatedForestWith(const PlanRunInputs& in, bool bounds, bool structure,
-                                  std::uint64_t structureBudget = DeadEnds::kBudget) {
-    auto run = std::make_shared<PlanRun>(
-        in, tabledSearch(StateTables::kDefaultByteLimit, bounds, structure, structureBudget));
+// bounds, its structure problem.
+inline Plants validatedForestWith(const PlanRunInputs& in, bool bounds, bool structure) {
+    auto run = std::make_shared<PlanRun>(in, tabledSearch(StateTables::kDefaultByteLimit, bounds, structure));
     return run->validPlants();
 }
 

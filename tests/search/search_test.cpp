@@ -229,7 +229,7 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         {"follow-on, 100 terms", inputsOf(lasting(fo.hp, 100), fo.symtab), {}},
     };
     EndLevels endLevels;
-    std::size_t structuredLevels = 0, soonLevels = 0;
+    std::size_t structuredLevels = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectEndLevelsAsMade(c.in, endLevels);
@@ -243,16 +243,6 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
         expectSameAnswers(structured, validatedForest(c.in, false), DiffSample{});
         EXPECT_EQ(numvalidplans(structured), numvalidplans(validatedForest(c.in, false)));
         structuredLevels += deadEndsOf(structured).structured;
-        // Asked after budgets these small trees' walks reach, at once or deep in the walks below
-        // the level asked about, which a proof then ends: still the same answers.
-        for (const std::uint64_t budget : {0, 1, 4}) {
-            SCOPED_TRACE("structure budget " + std::to_string(budget));
-            const Plants soon = testing::validatedForestWith(c.in, false, true, budget);
-            expectSameAnswers(soon, validatedForest(c.in, false), DiffSample{});
-            EXPECT_EQ(numvalidplans(soon), numvalidplans(validatedForest(c.in, false)));
-            EXPECT_EQ(numplants(true, 0, soon), numplants(true, 0, validatedForest(c.in, false)));
-            soonLevels += deadEndsOf(soon).structured;
-        }
         // Without the credit bounds, which judge first, the other rules find what they must.
         Plants unbounded = validatedForestWithoutBounds(c.in);
         expectSameAnswers(unbounded, validatedForest(c.in, false), DiffSample{});
@@ -264,7 +254,6 @@ TEST(StateTables, AnswerAsThePlainSearchOnWholeTrees) {
     EXPECT_GT(endLevels.bad, 0u);
     EXPECT_GT(endLevels.shared, 0u);
     EXPECT_GT(structuredLevels, 0u);
-    EXPECT_GT(soonLevels, structuredLevels);
 }
 
 // Tables far too small for the run's states: the older generation is let go again and again, the

@@ -1,6 +1,6 @@
 // The structure problem on small catalogues: it admits every valid plan of whole trees, proves at
-// the run's root what only the plan's structure shows (where the plain search agrees), knows no
-// more without a solve than its solves prove, and an interrupt that ends a solve proves nothing.
+// the run's root what only the plan's structure shows (where the plain search agrees), and an
+// interrupt that ends a solve proves nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,65 +165,6 @@ TEST(Structure, ProvesAtTheRootWhatOnlyThePlansStructureShows) {
         EXPECT_FALSE(PlanRun(c.in, tabledSearch()).provedNoValidPlan());
         EXPECT_FALSE(PlanRun(c.in, tabledSearch(StateTables::kDefaultByteLimit, true, false)).provedNoValidPlan());
     }
-}
-
-// What the problem knows of a level without a solver's search (an answer kept, an earlier proof's
-// core, the assumptions propagated) is never more than its solve proves, and a level it tells dead
-// has no valid plan below it: every level of whole small trees, asked before and after its solve.
-TEST(Structure, KnowsNoMoreThanItsSolvesProve) {
-    Catalogue cat;
-    HP emptyTerms = cat.hp;
-    emptyTerms.minCPS = 0;
-    HP twoExtra = emptyTerms;
-    twoExtra.setlims[1].limlower = 4;
-    HP longer = cat.hp;
-    longer.duration = 30;
-    struct Case {
-        std::string name;
-        PlanRunInputs in;
-    };
-    const std::vector<Case> cases = {
-        {"catalogue", inputsOf(cat.hp, cat.symtab)},
-        {"catalogue, 30 terms, D required", inputsOf(longer, cat.symtab, {"D"})},
-        {"catalogue, empty terms, D required", inputsOf(emptyTerms, cat.symtab, {"D"})},
-        {"empty terms, incompatible courses both needed", inputsOf(twoExtra, cat.symtab, {}, {"D"})},
-    };
-    std::size_t told = 0, levels = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlanRun run(c.in);
-        Structure structure(run);
-        ASSERT_TRUE(structure.usable()) << structure.facts().why;
-        std::function<void(const Plants&)> walk = [&](const Plants& level) {
-            for (const Plant& p : level) {
-                if (!isPlant(p) || !p->next) continue;
-                const G1StateRef& g1 = p->next->g1.force();
-                if (g1) {
-                    const G12State& s = *p->next->g12.force();
-                    ++levels;
-                    // Before the first solve nothing is made, so nothing is known.
-                    const bool made = structure.made();
-                    const bool knew = structure.knowsNone(s, *g1);
-                    EXPECT_TRUE(made || !knew);
-                    const bool proved = structure.provesNone(s, *g1);
-                    const bool knows = structure.knowsNone(s, *g1);
-                    EXPECT_TRUE(!knew || proved) << testing::courseNames(pcourses(p));
-                    EXPECT_EQ(knows, proved) << testing::courseNames(pcourses(p));
-                    if (knows) {
-                        EXPECT_FALSE(pflag(p)) << testing::courseNames(pcourses(p));
-                    }
-                    told += knew ? 1 : 0;
-                }
-                walk(pkids(p));
-            }
-        };
-        // The run's own levels (the problem judges levels of its run only), validated plainly.
-        const HPRef& hp = run.runParams();
-        walk(vnodes(vplantsH(hp, c.in.opts, hp->threshold, 0, std::make_shared<const Courses>(run.rulePriors()),
-                             c.in.symtab, run.phase2Plants())));
-    }
-    EXPECT_GT(levels, 0u);
-    EXPECT_GT(told, 0u);
 }
 
 // An interrupt pending while a hold is in force ends the solve: the question proves nothing and is
