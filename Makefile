@@ -5,15 +5,21 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test sanitize bench clean
 
+# Each command first installs the Debian packages it needs and the machine lacks
+# (scripts/install-deps: silent and quick when all are there). `make run` configures without
+# the tests, so it needs no test framework; `make test` turns them on in the same build folder.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: $(BUILD)/CMakeCache.txt
+build:
+	@scripts/install-deps test
+	@grep -qs '^VELTRANE_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DVELTRANE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: $(BUILD)/CMakeCache.txt
+run:
+	@scripts/install-deps run
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DVELTRANE_TESTS=OFF
 	cmake --build $(BUILD) --target veltrane -j $(JOBS)
 	./$(BUILD)/veltrane $(ARGS)
 
@@ -21,11 +27,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize:
+	@scripts/install-deps test
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 bench:
+	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BENCH=ON -DVELTRANE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
