@@ -1,5 +1,6 @@
 // The end node: the EndPlant of a complete plan that needs no study term, alone at the top.
 // Nothing lies below, above or beside it, so every move reports its edge and shows it again.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,15 @@ Step count(const NodeCtx& c, const Carry& carry) {
 Step print(const NodeCtx& c, const Carry& carry) {
     PrintFile pf = gethandle(c.w.cfgtext, carry.pfile, c.out(), *c.w.in);
     c.out() << "printing plan to " << pf.openState().name << " ...";
-    std::ostream& file = *pf.openState().file;
+    // The section header and the totals are one record, made apart and written whole: a write
+    // that fails takes all of it out again instead of leaving a header without its plan.
+    std::ostringstream record;
     const Plant& n = c.pos.node;
-    writeSectionHeader(file, c.w.cfgtext);
-    writeTotals(c, file, eflag(n) ? "\nComplete: " : "Invalid: ", n);
-    file << "\n";
+    writeSectionHeader(record, c.w.cfgtext);
+    writeTotals(c, record, eflag(n) ? "\nComplete: " : "Invalid: ", n);
+    record << "\n";
+    std::ostream& file = *pf.openState().file;
+    file << record.str();
     file.flush();  // "done" only once the record is in the file
     c.out() << "... done\n";
     return enterAt(c.pos, Carry{pf, carry.srchdef});

@@ -343,6 +343,10 @@ TEST_F(Edges, AReaderThatGoesAwayDuringTheWalkEndsTheRun) {
 
 // ---- printing a plan whose last bytes do not fit --------------------------------------------
 
+// How a later planning run's section of the report file begins (the end node's print opens its
+// record with one).
+const std::string kSectionRule = "==========================================\n";
+
 struct PrintCase {
     const char* name;
     std::vector<std::string> args;
@@ -446,17 +450,34 @@ INSTANTIATE_TEST_SUITE_P(
     Nodes, PrintFlush,
     ::testing::Values(PrintCase{"TermNode", {"-c", "-y2024"}, "", "", "", "-----\nPlan:"},
                       PrintCase{"FinalTermNode", {"-c", "-y2024"}, "", "", "22222", "-----\nPlan:"},
-                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", "", "\nComplete: "}),
+                      PrintCase{"EndNode", {"-c", "done.dds"}, kWholePlanScript, "done", "", kSectionRule}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A walk that prints several times: how it reaches its first node to print, and the keys before
+// each later print (taken in turn).
+struct SweepCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;  // written as done.dds when not empty
+    std::string choice;  // the answer to the configuration question
+    std::string reach;   // keys from the first plan to the first node to print ("\x03" answers a question)
+    std::vector<std::string> between;
+    int prints;
+};
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintSweep : public Edges, public ::testing::WithParamInterface<SweepCase> {};
 
 // A file-size limit that meets any byte of a later print, swept over every record's boundaries:
 // the file holds whole records only, one for each "... done" on the screen. A print's record
 // ends where the print ends, never at a flush inside it (the term node's listing flushes before
-// its last line). The limit is set once the first print has written the header, whose time stamp
-// varies in length, so that it falls at the same byte of the later records in every run.
-TEST_F(Edges, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
-    // Prints down one plan: term nodes with ever longer listings, then the final-term node.
-    const int prints = 6;
+// its last line; the end node's record begins with a section header). The limit is set once the
+// first print has written the header, whose time stamp varies in length, so that it falls at the
+// same byte of the later records in every run.
+TEST_P(PrintSweep, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
+    const SweepCase& c = GetParam();
+    if (!c.script.empty()) writeScript("done.dds", c.script);
+    const int prints = c.prints;
     struct Run {
         std::unique_ptr<PtySession> s;
         std::vector<std::uintmax_t> sizes;  // the file's size after each "... done"
@@ -469,22 +490,31 @@ TEST_F(Edges, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
     auto run = [&](std::optional<std::uintmax_t> limitAfterFirst) {
         std::filesystem::remove(file);
         Run r;
+        std::vector<std::string> store{VELTRANE_BINARY};
+        store.insert(store.end(), c.args.begin(), c.args.end());
         const std::string dir = dir_.string();
-        r.s = std::make_unique<PtySession>([dir]() -> int {
+        r.s = std::make_unique<PtySession>([store, dir]() mutable -> int {
             ::signal(SIGXFSZ, SIG_IGN);
             if (::chdir(dir.c_str()) != 0) return 126;
-            const char* argv[] = {VELTRANE_BINARY, "-c", "-y2024", nullptr};
-            ::execv(argv[0], const_cast<char* const*>(argv));
+            std::vector<char*> argv;
+            for (std::string& a : store) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
             return 127;
         });
         PtySession& s = *r.s;
         expectShown(s, kChoose);
-        s.write("\r");
+        s.write(c.choice + "\r");
         expectShown(s, "Next? ");
+        for (char k : c.reach) {
+            s.write(std::string(1, k));
+            if (k == '/') expectShown(s, "(newline terminates):");
+            else expectShown(s, "Next? ");
+        }
         const std::string stop = crlf("\n\nStop: veltrane.txt: write: File too large\nenter newline to quit\n");
         for (int i = 0; i < prints && !r.stopped; ++i) {
             if (i > 0) {
-                s.write("2");
+                s.write(c.between[(i - 1) % c.between.size()]);
                 expectShown(s, "Next? ");
             }
             s.write("f");
@@ -523,6 +553,7 @@ TEST_F(Edges, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
         return r;
     };
     const Run whole = run(std::nullopt);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(whole.done, prints);
     ASSERT_FALSE(whole.stopped);
     const std::string reference = withoutTimeStamp(readFile(file));
@@ -531,12 +562,20 @@ TEST_F(Edges, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
     std::vector<std::uintmax_t> ends;
     for (int i = 1; i < prints; ++i) ends.push_back(whole.sizes[i] - whole.sizes[0]);
     // Around each boundary, and over the last bytes of each record (where the term node's listing
-    // has been flushed and its last line has not).
+    // has been flushed and its last line has not), and for a record that opens with a section
+    // header, the bytes around the header's end.
     std::vector<std::uintmax_t> limits;
     std::uintmax_t start = 0;
     for (std::uintmax_t end : ends) {
-        for (std::uintmax_t at : {start, start + 1, end - 14, end - 13, end - 12, end - 7, end - 1})
-            if (at >= start && (limits.empty() || at > limits.back())) limits.push_back(at);
+        std::vector<std::uintmax_t> at = {start, start + 1, end - 14, end - 13, end - 12, end - 7, end - 1};
+        const std::string record = reference.substr(whole.sizes[0] - stampLength + start, end - start);
+        if (record.starts_with(kSectionRule)) {
+            const std::size_t header = record.find("\n\n") + 1;  // the header's blank line ends it
+            for (std::uintmax_t d : {header - 1, header, header + 1}) at.push_back(start + d);
+        }
+        std::sort(at.begin(), at.end());
+        for (std::uintmax_t a : at)
+            if (a >= start && a < end && (limits.empty() || a > limits.back())) limits.push_back(a);
         start = end;
     }
     limits.push_back(ends.back());  // everything fits
@@ -555,6 +594,19 @@ TEST_F(Edges, AFileSizeLimitAtAnyByteOfAPrintKeepsOnlyWholeRecords) {
                                                     << text.substr(text.size() > 200 ? text.size() - 200 : 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, PrintSweep,
+    ::testing::Values(
+        // Term nodes with ever longer listings, then the final-term node.
+        SweepCase{"DownOnePlan", {"-c", "-y2024"}, "", "", "", {"2"}, 6},
+        // The end node where prior study is the whole degree, printed again after each of its edges
+        // (the bottom among them), and as debug browsing shows it.
+        SweepCase{"EndNodeAtItsEdges", {"-c", "done.dds"}, kWholePlanScript, "done", "", {"2", "4", "6", "8"}, 5},
+        SweepCase{"EndNodeBrowsed", {"-c", "-g", "-y12", "done.dds"}, kWholePlanScript, "done", "", {"2", "5"}, 4},
+        // The suspended node (CTRL-C at the search question), printed again after a redisplay.
+        SweepCase{"SuspendedNode", {"-c", "-y2024"}, "", "", "/\x03", {"5", "2"}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Debug browsing shows plans that were never validated; their set lines carry a member list with
 // an empty name, which the print leaves out instead of stopping on it halfway through the record.
