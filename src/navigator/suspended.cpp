@@ -40,7 +40,7 @@ Step count(const NodeCtx& c, const Carry& carry) {
 Step print(const NodeCtx& c, const Carry& carry) {
     PrintFile pf = beginPrint(c, carry);
     std::ostringstream file;  // the record, written whole by endPrint
-    if (c.debug()) file << pmsg(wrapped(c)) << "\n";
+    if (c.debug()) file << pmsgKnown(wrapped(c)) << "\n";
     file << "-----\nPlan:\n-----";
     osems(*c.w.hp, file, c.w.semlabels, c.wholeplan(), true);
     file << "Incomplete\n\n";
@@ -67,7 +67,9 @@ Step retry(const NodeCtx& c, const Carry& carry) {
 Step suspendedDisplay(const NodeCtx& c, const Carry& carry) {
     writeWhole(c.out(), [&](std::ostream& out) {
         out << "\n";
-        const std::string& msg = pmsg(wrapped(c));
+        // The wrapped node's test was interrupted: its message is shown as far as it is known,
+        // without growing the level below it.
+        const std::string msg = pmsgKnown(wrapped(c));
         if (!msg.empty()) out << "message: " << msg << "\n";
         osems(*c.w.hp, out, c.w.semlabels, c.wholeplan(), true);
     });

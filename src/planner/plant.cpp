@@ -75,6 +75,24 @@ const std::string& pmsg(const Plant& p) {
     }
     return r.msg.force();
 }
+namespace {
+thread_local int withoutGrowth = 0;  // pmsgKnown calls in progress on this thread
+}
+bool messageWithoutGrowth() { return withoutGrowth > 0; }
+std::string pmsgKnown(const Plant& p) {
+    const PlantRec& r = need(p, PlantKind::Plant, "pmsg");
+    if (r.msgOfKids) {
+        if (!(r.flag.forced() && r.flag.force()) && !r.kids.forced()) return r.msg.force();
+        return pmsg(p);
+    }
+    if (r.msg.forced()) return r.msg.force();
+    // A message of its own computation: run for this reader alone, so the one kept is whole.
+    struct Scope {
+        Scope() { ++withoutGrowth; }
+        ~Scope() { --withoutGrowth; }
+    } scope;
+    return r.msg.peek();
+}
 const Courses& pcourses(const Plant& p) { return need(p, PlantKind::Plant, "pcourses").courses; }
 const Plants& pkids(const Plant& p) { return need(p, PlantKind::Plant, "pkids").kids; }
 Plants kidsAfresh(const Plant& p) {

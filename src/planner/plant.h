@@ -140,6 +140,14 @@ Plant mkSPlant(Plant suspended);
 // Accessors; a field the variant lacks stops the run with "No match in record selector <field>".
 bool pflag(const Plant& p);  // forces the flag
 const std::string& pmsg(const Plant& p);
+// The message as far as the node knows it without growing the level below it: pmsg, except that
+// a message that tells whether kids not yet made are empty is the node's own message instead.
+// What a node whose validity test was interrupted shows: showing it must not start again the
+// work the interrupt stopped. Nothing of it is kept, so pmsg later gives the whole message.
+std::string pmsgKnown(const Plant& p);
+// True while pmsgKnown computes a message: a message computation then leaves kids that are not
+// yet made alone and gives the node's own message.
+bool messageWithoutGrowth();
 const Courses& pcourses(const Plant& p);
 const Plants& pkids(const Plant& p);
 // A Plant's kids as a row made for the caller alone where the node can make them afresh (nothing

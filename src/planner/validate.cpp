@@ -67,6 +67,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
                 Lazy<std::string> msg([tooMany, vkids, ownMsg, flag]() -> std::string {
                     if (tooMany) return "too many null semesters in vplantH";
                     if (knownValid(flag)) return ownMsg.force();
+                    if (messageWithoutGrowth() && !vkids.forced()) return ownMsg.force();
                     if (vkids.isEmpty()) return "empty list of valid (sub-)Plants (of null semester)";
                     return ownMsg.force();
                 });
@@ -108,6 +109,7 @@ VPair vplantH(const ValidationRef& v, std::int64_t nulls, CoursesRef sofar, cons
             Lazy<bool> flag([vkids] { return anyValid(vkids); });
             Lazy<std::string> msg([vkids, ownMsg, flag]() -> std::string {
                 if (knownValid(flag)) return ownMsg.force();
+                if (messageWithoutGrowth() && !vkids.forced()) return ownMsg.force();
                 if (vkids.isEmpty()) return kNoValidKids;
                 return ownMsg.force();
             });

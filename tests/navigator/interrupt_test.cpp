@@ -129,5 +129,74 @@ TEST(StartInterrupted, AnInterruptNothingInsideTakesRestartsAtTheFirstPlan) {
     EXPECT_EQ(outcome, DPX::Dquit);
 }
 
+// A validated node whose flag the search answers reads its message off its kids. When CTRL-C
+// interrupts its validity test, showing it suspended (its display, 5, the dump, the count, the
+// debug line of a print) must not make the kids the test had not needed: that would start the
+// interrupted work again. However the walk came to it; r then takes the work up.
+TEST(SuspendedDisplay, ShowingTheInterruptedNodeMakesNoneOfTheLevelBelowIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // the courses of the row's nodes before the tested one
+        std::string keys;                 // to the tested node
+        std::string interruptedBy;        // how the walk says it was interrupted
+    };
+    const std::vector<Case> cases = {
+        {"the first plan", {}, "", "search for valid study plan suspended ..."},
+        {"move right", {"C"}, "6", "search for valid study plan suspended ..."},
+        {"search right", {"C"}, "/E\n", "found ...! but test for valid study plan suspended ..."},
+        {"surge right", {"C", "D"}, "9", "found ...! but test for valid study plan suspended ..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmpDir dir;
+        Harness h;
+        h.opts = OptionSet{Options::Debug};
+        auto made = std::make_shared<int>(0);
+        Plants below = row({fin({"F"})});
+        Plants kids(Plants::Gen([made, below] {
+            ++*made;
+            return Plants::Step::redirect(below);
+        }));
+        // The validity test, interrupted the first time; what was made of the kids by then.
+        auto madeAtInterrupt = std::make_shared<int>(-1);
+        Lazy<bool> flag([made, madeAtInterrupt] {
+            if (*madeAtInterrupt < 0) {
+                *madeAtInterrupt = *made;
+                raiseInterrupt();
+                pollInterrupt();
+            }
+            return true;
+        });
+        Plant tested = mkPlant(flag, Lazy<std::string>(std::string("mine")), coursesOf({"E"}), kids, nullptr, nullptr,
+                               /*msgOfKids=*/true);
+        std::vector<Plant> nodes;
+        if (!c.before.empty()) nodes.push_back(mid(c.before, row({fin({"G"})})));
+        nodes.push_back(tested);
+        h.walk(row(nodes), true, c.keys + "5pc2f" + dir.at("r.txt") + "\nq", PrintFile::unopened(dir.at("plans")));
+        const std::string text = h.text();
+        EXPECT_NE(text.find(c.interruptedBy), std::string::npos) << text;
+        EXPECT_NE(text.find("2020/s1: [E] = #2\nSUSPENDED\nNext? ... redisplaying ..."), std::string::npos) << text;
+        EXPECT_EQ(*made, *madeAtInterrupt) << "showing the suspended node made the level below it";
+        if (*madeAtInterrupt == 0) {
+            // Its own message where its kids are not known, as the debug line of the print too.
+            EXPECT_NE(text.find("\nmessage: mine\n\n2020/s1: [E] = #2\nSUSPENDED"), std::string::npos) << text;
+            EXPECT_NE(dir.read("r.txt").find("mine\n-----\nPlan:"), std::string::npos) << dir.read("r.txt");
+        }
+    }
+}
+
+// Where the kids are known, the suspended node shows the message they give, as before.
+TEST(SuspendedDisplay, KidsKnownEmptyGiveTheirMessage) {
+    Harness h;
+    Plants none;
+    ASSERT_TRUE(none.isEmpty());
+    Plant tested = mkPlant(flagInterruptedOnce(true), Lazy<std::string>(std::string("mine")), coursesOf({"E"}), none,
+                           nullptr, nullptr, /*msgOfKids=*/true);
+    h.walk(row({tested}), true, "q");
+    EXPECT_NE(h.text().find("\nmessage: " + std::string(kNoValidKids) + "\n\n2020/s1: [E] = #2\nSUSPENDED"),
+              std::string::npos)
+        << h.text();
+}
+
 }  // namespace
 }  // namespace vt::navtest

@@ -179,5 +179,54 @@ TEST(Validation, InterruptedSearchResumes) {
     EXPECT_EQ(judged, target);  // every end node judged once, none again after a resumption
 }
 
+// A node whose validity test was interrupted while its first child was being made: the message
+// it shows without growing the level below is its own, and nothing starts that work again; once
+// the test has run, both messages agree. For a term's node and a null term's node.
+TEST(Validation, KnownMessageDoesNotMakeTheKidsAnInterruptedTestLeftUnmade) {
+    InterruptGuard guard;
+    Course a = course("A"), b = course("B");
+    struct Case {
+        const char* name;
+        bool nullTerm;
+        bool kidsValid;
+        std::string whole;  // the message once the test has run
+    };
+    for (const Case& c : {Case{"term", false, true, "own"}, Case{"term, no valid child", false, false, "empty list of valid (sub-)Plants (of non-null semester)"},
+                          Case{"null term", true, true, "own"}, Case{"null term, no valid child", true, false, "empty list of valid (sub-)Plants (of null semester)"}}) {
+        SCOPED_TRACE(c.name);
+        auto made = std::make_shared<int>(0);
+        Plant child = c.kidsValid ? period({b}, {end()}) : mkBadPlant("no");
+        // The first making of the children is interrupted; the next one makes them.
+        Plants kids(Plants::Gen([made, child] {
+            if ((*made)++ == 0) {
+                raiseInterrupt();
+                pollInterrupt();
+            }
+            return Plants::Step::redirect(Plants::fromVector({child}));
+        }));
+        Plant node = period(c.nullTerm ? Courses{} : Courses{a}, {}, "own");
+        node = mkPlant(false, std::string("own"), pcourses(node), kids);
+        Validation v;
+        v.hp->semseq = {"S1", "S2", "S3"};
+        // Second in its row: the row's threshold rule makes only the first one's children.
+        Plant first = period({b}, {end()});
+        Plant tested = c.nullTerm ? pkids(v.run({period({a}, {first, node})})[0]).tail().head() : v.run({first, node})[1];
+        const int before = *made;
+        bool interrupted = false;
+        try {
+            pflag(tested);
+        } catch (const UserInterrupt&) {
+            interrupted = true;
+        }
+        ASSERT_TRUE(interrupted);
+        ASSERT_EQ(*made, before + 1);
+        EXPECT_EQ(pmsgKnown(tested), "own");
+        EXPECT_EQ(*made, before + 1) << "the message made the children again";
+        EXPECT_EQ(pflag(tested), c.kidsValid);
+        EXPECT_EQ(pmsg(tested), c.whole);
+        EXPECT_EQ(pmsgKnown(tested), c.whole);
+    }
+}
+
 }  // namespace
 }  // namespace vt
