@@ -383,6 +383,11 @@ public:
             }
             const bool lateTail = lateTailUntil_ && Clock::now() <= *lateTailUntil_;
             lateTailUntil_.reset();
+            // A late continuation byte the character cannot have next ends it, as it would had it
+            // come at once: it is a key of its own, outside any character (a 0x9b is then a CSI),
+            // so that an overlong form or a surrogate is as many keys however its bytes come.
+            if (lateTail && utf8Left_ > 0 && isContinuation(key) && (key < lateLo_ || key > lateHi_))
+                utf8Left_ = 0;
             const bool inCharacter = utf8Left_ > 0;  // 0x9b is then part of a UTF-8 character
             take();
             if (lateTail && !inCharacter && (key == '[' || key == 'O')) {
@@ -470,6 +475,8 @@ private:
             const auto next = peekWithin(kEscapeTailMillis);
             if (!next) {
                 lateTailUntil_ = Clock::now() + std::chrono::milliseconds(kLateTailMillis);
+                lateLo_ = lo;
+                lateHi_ = hi;
                 return;
             }
             if (*next < lo || *next > hi) {
@@ -611,7 +618,8 @@ private:
     int held_ = 0;        // nesting of holdKeyMode
     int terminal_ = -1;   // whether standard input is a terminal; -1: not asked yet
     int utf8Left_ = 0;    // continuation bytes the last key's UTF-8 character still has
-    std::optional<Clock::time_point> lateTailUntil_;  // after a lone ESC: until when its tail may come
+    std::optional<Clock::time_point> lateTailUntil_;  // until when a lone ESC's or a cut character's tail may come
+    unsigned char lateLo_ = 0x80, lateHi_ = 0xbf;  // the range of the next byte of a character cut by the short wait
 };
 
 // ---- the screen ------------------------------------------------------------------------------

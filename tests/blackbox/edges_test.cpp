@@ -1024,6 +1024,8 @@ TEST_F(Edges, ACharacterOfSeveralBytesIsOneUnknownKey) {
         {"an emoji (4 bytes)", {{0, "\xf0\x9f\x99\x82"}}, 1},
         {"three characters at once", {{0, "\xc3\xa9\xe2\x82\xac\xc3\xbc"}}, 3},
         {"euro sign, its rest late", {{0, "\xe2"}, {400, "\x82\xac"}}, 1},
+        {"an overlong form, its rest late", {{0, "\xe0"}, {300, "\x80\x80"}}, 3},
+        {"a surrogate, its rest late", {{0, "\xed"}, {300, "\xa0\x80"}}, 3},
         {"Alt with e acute", {{0, "\x1b\xc3\xa9"}}, 1},
         {"a stray continuation byte", {{0, "\x80"}}, 1},
         {"a byte no character begins with", {{0, "\xff"}}, 1},

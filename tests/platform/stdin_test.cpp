@@ -184,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"CharacterThenAKey", {{0, "\xc3\xa9" "a"}}, "195,97,"},
         EscapeCase{"CharacterTailLate", {{0, "\xe2"}, {400, "\x82\xac"}, {0, "a"}}, "226,97,"},
         EscapeCase{"CharacterTailWellAfter", {{0, "\xc3"}, {1400, "\xa9"}}, "195,169,"},
+        // A rest that comes late is judged by the first byte as one that comes at once: the
+        // second byte's range depends on it, and a byte outside it is a key of its own (an
+        // overlong form, a surrogate, a code point beyond U+10FFFF: each byte a key). After one
+        // good continuation byte any continuation byte will do.
+        EscapeCase{"OverlongForm", {{0, "\xe0\x80\x80" "a"}}, "224,128,128,97,"},
+        EscapeCase{"OverlongFormRestLate", {{0, "\xe0"}, {400, "\x80\x80"}, {0, "a"}}, "224,128,128,97,"},
+        EscapeCase{"SurrogateRestLate", {{0, "\xed"}, {400, "\xa0\x80"}, {0, "a"}}, "237,160,128,97,"},
+        EscapeCase{"BeyondTheLastCodePointRestLate", {{0, "\xf4"}, {400, "\x90\x80\x80"}, {0, "a"}},
+                   "244,144,128,128,97,"},
+        EscapeCase{"LowestAfterE0RestLate", {{0, "\xe0"}, {400, "\xa0\x80"}, {0, "a"}}, "224,97,"},
+        EscapeCase{"HighestBeforeTheSurrogatesRestLate", {{0, "\xed"}, {400, "\x9f\xbf"}, {0, "a"}}, "237,97,"},
+        EscapeCase{"ThirdByteLate", {{0, "\xe0\xa0"}, {400, "\x80"}, {0, "a"}}, "224,97,"},
+        // The refused byte leaves the character behind it: a 0x9b after it is a CSI again.
+        EscapeCase{"RefusedRestThenCsi", {{0, "\xe0\x80\x9b" "6~a"}}, "224,128,27,97,"},
+        EscapeCase{"RefusedRestLateThenCsi", {{0, "\xe0"}, {400, "\x80\x9b" "6~"}, {0, "a"}}, "224,128,27,97,"},
+        EscapeCase{"CsiInsteadOfARestLate", {{0, "\xe0"}, {400, "\x9b" "6~"}, {0, "a"}}, "224,27,97,"},
         // A byte that cannot be in a sequence ends it and is a key of its own.
         EscapeCase{"CutSequence", {{0, "\x1b[2\ta"}}, "27,9,97,"}),
     [](const auto& info) { return std::string(info.param.name); });
