@@ -383,6 +383,8 @@ public:
             }
             const bool lateTail = lateTailUntil_ && Clock::now() <= *lateTailUntil_;
             lateTailUntil_.reset();
+            // Past the wait for a late tail the cut character is over: what comes now begins anew.
+            if (!lateTail) utf8Left_ = 0;
             // A late continuation byte the character cannot have next ends it, as it would had it
             // come at once: it is a key of its own, outside any character (a 0x9b is then a CSI),
             // so that an overlong form or a surrogate is as many keys however its bytes come.

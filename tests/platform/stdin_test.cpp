@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"CharacterThenAKey", {{0, "\xc3\xa9" "a"}}, "195,97,"},
         EscapeCase{"CharacterTailLate", {{0, "\xe2"}, {400, "\x82\xac"}, {0, "a"}}, "226,97,"},
         EscapeCase{"CharacterTailWellAfter", {{0, "\xc3"}, {1400, "\xa9"}}, "195,169,"},
+        // Well after the wait, the cut character is over: stray continuation bytes are a key each.
+        EscapeCase{"OverlongRestWellAfter", {{0, "\xe0"}, {1400, "\x80\x80"}, {0, "a"}}, "224,128,128,97,"},
         // A rest that comes late is judged by the first byte as one that comes at once: the
         // second byte's range depends on it, and a byte outside it is a key of its own (an
         // overlong form, a surrogate, a code point beyond U+10FFFF: each byte a key). After one
