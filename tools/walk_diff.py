@@ -21,6 +21,10 @@ import subprocess
 import sys
 import tempfile
 
+WHOLE_DEGREE = ("#newschema done #priors MathsB MAQV1120 MAQV1130 CSYV1110 DSCR1110 MAQV1170 CALV2110 SFTQ2120 "
+                "CSYV2110 CSYV2120 CGRF2110 CALV3110 CALV3120 LOGQ1110 CSYV2130 DSCR3130 CGRF3110 CALV3140 CALV3130 "
+                "CALV3150 CSYV3110 CALV4120 CGRF3120 DSCR2110 LOGQ2110\n")
+
 # (options, configuration script or None, preset typed at the question)
 CONFIGS = [
     ("-c -y2024", None, "mathsB"),
@@ -38,6 +42,9 @@ CONFIGS = [
     ("-c -p -g -y2024 u.dds",
      "#schema k #extends mathsBC #totalfrom CALV #atleast 16 #totalfrom \"level 1\" #atmost 9\n", "k"),
     ("-c -m9 -y2024", None, "mathsB"),
+    # Prior study that is the whole degree: the end node alone, in valid-plan mode and browsed.
+    ("-c -y2024 u.dds", WHOLE_DEGREE, "done"),
+    ("-c -g -y12 u.dds", WHOLE_DEGREE, "done"),
 ]
 
 SEARCHES = ["MAQV", "CSYV1", "COMP", "DSCR", "level 1", "partB", "zz", ""]
