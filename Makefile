@@ -9,17 +9,19 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # (scripts/install-deps: silent and quick when all are there). `make run` configures without
 # the tests, so it needs no test framework; `make test` turns them on in the same build folder.
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Written once a configure has finished: a configure that failed leaves only the cache behind.
+CONFIGURED = $(BUILD)/CMakeFiles/TargetDirectories.txt
 
 all: build
 
 build:
 	@scripts/install-deps test
-	@grep -qs '^VELTRANE_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DVELTRANE_TESTS=ON
+	@[ -f $(CONFIGURED) ] && grep -qs '^VELTRANE_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DVELTRANE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:
 	@scripts/install-deps run
-	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DVELTRANE_TESTS=OFF
+	@[ -f $(CONFIGURED) ] || $(CONFIGURE) -DVELTRANE_TESTS=OFF
 	cmake --build $(BUILD) --target veltrane -j $(JOBS)
 	./$(BUILD)/veltrane $(ARGS)
 
