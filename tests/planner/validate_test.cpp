@@ -191,8 +191,11 @@ TEST(Validation, KnownMessageDoesNotMakeTheKidsAnInterruptedTestLeftUnmade) {
         bool kidsValid;
         std::string whole;  // the message once the test has run
     };
-    for (const Case& c : {Case{"term", false, true, "own"}, Case{"term, no valid child", false, false, "empty list of valid (sub-)Plants (of non-null semester)"},
-                          Case{"null term", true, true, "own"}, Case{"null term, no valid child", true, false, "empty list of valid (sub-)Plants (of null semester)"}}) {
+    for (const Case& c :
+         {Case{"term", false, true, "own"},
+          Case{"term, no valid child", false, false, "empty list of valid (sub-)Plants (of non-null semester)"},
+          Case{"null term", true, true, "own"},
+          Case{"null term, no valid child", true, false, "empty list of valid (sub-)Plants (of null semester)"}}) {
         SCOPED_TRACE(c.name);
         auto made = std::make_shared<int>(0);
         Plant child = c.kidsValid ? period({b}, {end()}) : mkBadPlant("no");
@@ -204,13 +207,13 @@ TEST(Validation, KnownMessageDoesNotMakeTheKidsAnInterruptedTestLeftUnmade) {
             }
             return Plants::Step::redirect(Plants::fromVector({child}));
         }));
-        Plant node = period(c.nullTerm ? Courses{} : Courses{a}, {}, "own");
-        node = mkPlant(false, std::string("own"), pcourses(node), kids);
+        Plant node = mkPlant(false, std::string("own"), c.nullTerm ? Courses{} : Courses{a}, kids);
         Validation v;
         v.hp->semseq = {"S1", "S2", "S3"};
         // Second in its row: the row's threshold rule makes only the first one's children.
         Plant first = period({b}, {end()});
-        Plant tested = c.nullTerm ? pkids(v.run({period({a}, {first, node})})[0]).tail().head() : v.run({first, node})[1];
+        Plant tested =
+            c.nullTerm ? pkids(v.run({period({a}, {first, node})})[0]).tail().head() : v.run({first, node})[1];
         const int before = *made;
         bool interrupted = false;
         try {
